@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/behaviour.h"
+#include "engine/event.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// A clickable element. Click() is what a tap on it does: nothing unless the element is active,
+// interactable and the button enabled.
+class Button : public Behaviour {
+public:
+    Event<> onClick;
+    bool canBeClicked() const;
+    bool Click();
+};
+
+class Toggle : public Behaviour {
+public:
+    Event<bool> onValueChanged;
+    bool isOn() const { return isOn_; }
+    // Sets the state and tells the handlers when it changed.
+    void setIsOn(bool on);
+    void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
+    // A tap: flips the state when the toggle can be used.
+    bool Click();
+
+private:
+    bool isOn_ = false;
+};
+
+// A one-line text field. Typed text is bounded by `characterLimit` (at most kMaxLength) and,
+// by its content type, restricted to what the field accepts.
+class InputField : public Behaviour {
+public:
+    enum class ContentType { Standard, Password, EmailAddress, IntegerNumber };
+    static constexpr std::size_t kMaxLength = 256;
+
+    Event<const std::string&> onValueChanged;
+    Event<const std::string&> onEndEdit;
+
+    ContentType contentType = ContentType::Standard;
+    std::size_t characterLimit = 0; // 0: only kMaxLength applies
+
+    const std::string& text() const { return text_; }
+    // Replaces the text (cut to the limits); tells onValueChanged when it changed.
+    void setText(std::string text);
+    bool focused() const { return focused_; }
+    void Focus();
+    // Keyboard input while focused: text typed, one character erased, editing ended.
+    void TypeText(std::string_view typed);
+    void Backspace();
+    void Submit();
+
+private:
+    std::size_t limit() const;
+    bool accepts(char32_t codePoint) const;
+
+    std::string text_;
+    bool focused_ = false;
+};
+
+} // namespace engine
