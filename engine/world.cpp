@@ -38,26 +38,29 @@ void World::frameAt(Micros when) {
         apps_[i]->frame(when);
 }
 
+Micros World::nextFrameTime(Micros target) {
+    Micros next = target;
+    bool frames = false;
+    for (const auto& app : apps_) {
+        if (auto due = app->nextDue())
+            next = std::min(next, std::max(*due, now_));
+        frames = frames || app->needsFrames();
+    }
+    if (frames)
+        next = std::min(next, now_ + frame_);
+    if (next != now_) {
+        framesWithoutTime_ = 0;
+    } else if (++framesWithoutTime_ > kMaxFramesWithoutTime) {
+        next = std::min(target, now_ + frame_);
+        framesWithoutTime_ = 0;
+    }
+    return next;
+}
+
 void World::advanceTo(Micros target) {
-    if (target < now_)
-        target = now_;
-    int framesWithoutTime = 0;
+    target = std::max(target, now_);
     for (;;) {
-        Micros next = target;
-        bool frames = false;
-        for (const auto& app : apps_) {
-            if (auto due = app->nextDue())
-                next = std::min(next, std::max(*due, now_));
-            frames = frames || app->needsFrames();
-        }
-        if (frames)
-            next = std::min(next, now_ + frame_);
-        if (next == now_ && ++framesWithoutTime > kMaxFramesWithoutTime) {
-            next = std::min(target, now_ + frame_);
-            framesWithoutTime = 0;
-        } else if (next != now_) {
-            framesWithoutTime = 0;
-        }
+        const Micros next = nextFrameTime(target);
         frameAt(next);
         if (next >= target)
             return;
@@ -80,7 +83,7 @@ bool World::runUntil(const std::function<bool()>& condition, double maxSeconds) 
     while (!condition()) {
         if (now_ >= limit)
             return false;
-        advanceTo(std::min(limit, now_ + frame_));
+        frameAt(nextFrameTime(limit));
     }
     return true;
 }

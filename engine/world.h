@@ -37,15 +37,18 @@ public:
     void step() { advanceTo(now_ + frame_); }
     // Up to and including the next due call of any App (false when nothing is due).
     bool jumpToNextDue();
-    // Advances until `condition` holds, checked after each step of at most frameTime; false
-    // when `maxSeconds` pass first.
+    // Advances until `condition` holds, checked after every frame; false when `maxSeconds`
+    // pass first.
     bool runUntil(const std::function<bool()>& condition, double maxSeconds);
 
 private:
+    // When the next frame runs on the way to `target`.
+    Micros nextFrameTime(Micros target);
     void frameAt(Micros when);
 
     Micros now_ = 0;
     Micros frame_;
+    int framesWithoutTime_ = 0;
     std::vector<std::unique_ptr<App>> apps_;
 };
 
