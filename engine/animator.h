@@ -11,7 +11,7 @@ namespace engine {
 // Plays named animation states of a known length; tells onStateEnd when a state has run its
 // length. Playing a state again restarts it; disabling the element stops it without an end.
 class Animator : public Behaviour {
-public:
+  public:
     Event<const std::string&> onStateEnd;
 
     void addState(std::string name, double length);
@@ -23,10 +23,10 @@ public:
     // 0 when the state starts, 1 when it ends.
     double normalizedTime() const;
 
-protected:
+  protected:
     void OnDisable() override;
 
-private:
+  private:
     std::map<std::string, double> states_;
     std::string current_;
     double startedAt_ = 0;

@@ -47,10 +47,16 @@ App& App::current() {
     return *currentApp;
 }
 
-App* App::currentOrNull() { return currentApp; }
+App* App::currentOrNull() {
+    return currentApp;
+}
 
-App::Scope::Scope(App& app) : previous_(currentApp) { currentApp = &app; }
-App::Scope::~Scope() { currentApp = previous_; }
+App::Scope::Scope(App& app) : previous_(currentApp) {
+    currentApp = &app;
+}
+App::Scope::~Scope() {
+    currentApp = previous_;
+}
 
 void App::missingService(const char* type) {
     throw std::logic_error(std::string("the App was given no service of type ") + type);
@@ -103,7 +109,9 @@ Element* App::find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
-void App::requestDestroy(Element& element) { pendingDestroy_.emplace_back(&element); }
+void App::requestDestroy(Element& element) {
+    pendingDestroy_.emplace_back(&element);
+}
 
 void App::destroyNow(Element& element) {
     if (&element == sceneRoot_.get() || &element == persistentRoot_.get())

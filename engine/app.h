@@ -37,7 +37,7 @@ using SceneBuilder = std::function<void(Element& root)>;
 // device and service clients. Only the main thread touches an App; other threads hand work
 // to it with post(). While an App runs a frame (or a Scope is open) it is App::current().
 class App {
-public:
+  public:
     explicit App(AppConfig config, Micros startTime = 0);
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -48,13 +48,13 @@ public:
 
     // Makes an App current for a block of code outside its frames (set-up in tests).
     class Scope {
-    public:
+      public:
         explicit Scope(App& app);
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
         ~Scope();
 
-    private:
+      private:
         App* previous_;
     };
 
@@ -126,7 +126,7 @@ public:
     std::optional<Micros> nextDue() const;
     bool needsFrames() const;
 
-private:
+  private:
     friend class Element;
 
     [[noreturn]] static void missingService(const char* type);

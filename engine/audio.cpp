@@ -11,7 +11,9 @@ namespace {
 const std::string kEndCall = "audio.clip-end";
 }
 
-void Audio::setMasterVolume(float volume) { masterVolume_ = std::clamp(volume, 0.0f, 1.0f); }
+void Audio::setMasterVolume(float volume) {
+    masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
 
 void Audio::record(AudioEvent event) {
     ++recorded_;
@@ -37,8 +39,8 @@ void AudioSource::Play() {
 void AudioSource::PlayOneShot(const std::string& oneShotClip) {
     if (!isActiveAndEnabled() || oneShotClip.empty())
         return;
-    app().audio().record(
-        AudioEvent{AudioEvent::Kind::Play, app().now(), element().path(), oneShotClip, volume, false});
+    app().audio().record(AudioEvent{AudioEvent::Kind::Play, app().now(), element().path(),
+                                    oneShotClip, volume, false});
 }
 
 void AudioSource::Stop() {
@@ -49,6 +51,8 @@ void AudioSource::Stop() {
     record(AudioEvent::Kind::Stop, clip);
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 } // namespace engine

@@ -16,14 +16,14 @@ struct AudioEvent {
     Micros time = 0;
     std::string source; // path of the source's element
     std::string clip;
-    float volume = 1;   // the source's volume; the master volume applies on top
+    float volume = 1; // the source's volume; the master volume applies on top
     bool loop = false;
 };
 
 // The sound output of an App: what its sources played, in order. Headless it is only
 // recorded; the front-end plays each event as it appears.
 class Audio {
-public:
+  public:
     static constexpr std::size_t kKeptEvents = 4096;
 
     float masterVolume() const { return masterVolume_; }
@@ -34,7 +34,7 @@ public:
     const std::deque<AudioEvent>& events() const { return events_; }
     std::uint64_t recordedCount() const { return recorded_; }
 
-private:
+  private:
     float masterVolume_ = 1;
     std::deque<AudioEvent> events_;
     std::uint64_t recorded_ = 0;
@@ -42,7 +42,7 @@ private:
 
 // A sound player on an element. With a clip length set, a non-looping play ends by itself.
 class AudioSource : public Behaviour {
-public:
+  public:
     std::string clip;
     float volume = 1;
     bool loop = false;
@@ -53,10 +53,10 @@ public:
     void Stop();
     bool isPlaying() const { return playing_; }
 
-protected:
+  protected:
     void OnDisable() override;
 
-private:
+  private:
     void record(AudioEvent::Kind kind, const std::string& what);
     bool playing_ = false;
 };

@@ -5,9 +5,13 @@
 
 namespace engine {
 
-App& Behaviour::app() const { return element_->app(); }
+App& Behaviour::app() const {
+    return element_->app();
+}
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && element_->activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && element_->activeInHierarchy();
+}
 
 void Behaviour::setEnabled(bool enabled) {
     if (enabled == enabled_)
@@ -55,7 +59,9 @@ void Behaviour::CancelInvoke(const std::string& name) {
     app().scheduler().CancelInvoke(lifetime_, name);
 }
 
-void Behaviour::CancelInvoke() { app().scheduler().CancelAllInvokes(lifetime_); }
+void Behaviour::CancelInvoke() {
+    app().scheduler().CancelAllInvokes(lifetime_);
+}
 
 bool Behaviour::IsInvoking(const std::string& name) const {
     return app().scheduler().IsInvoking(lifetime_, name);
@@ -65,8 +71,12 @@ RoutineId Behaviour::StartCoroutine(Routine routine) {
     return app().scheduler().StartRoutine(lifetime_, std::move(routine));
 }
 
-void Behaviour::StopCoroutine(RoutineId id) { app().scheduler().StopRoutine(id); }
+void Behaviour::StopCoroutine(RoutineId id) {
+    app().scheduler().StopRoutine(id);
+}
 
-void Behaviour::StopAllCoroutines() { app().scheduler().StopAllRoutines(lifetime_); }
+void Behaviour::StopAllCoroutines() {
+    app().scheduler().StopAllRoutines(lifetime_);
+}
 
 } // namespace engine

@@ -17,7 +17,7 @@ class Element;
 // first Update, Update once a frame while active and enabled, and OnDestroy when it goes.
 // Delayed calls, routines and tweens started through a behaviour end with it.
 class Behaviour {
-public:
+  public:
     Behaviour() = default;
     Behaviour(const Behaviour&) = delete;
     Behaviour& operator=(const Behaviour&) = delete;
@@ -43,7 +43,7 @@ public:
     void StopCoroutine(RoutineId id);
     void StopAllCoroutines();
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -52,7 +52,7 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-private:
+  private:
     friend class Element;
     friend class App;
 

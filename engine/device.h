@@ -17,7 +17,7 @@ struct ShareRequest {
 // the screen, quit. Every request is recorded; where the front-end has set a handler it also
 // carries the request out.
 class Device {
-public:
+  public:
     struct Handlers {
         std::function<void()> vibrate;
         std::function<void(const std::string&)> openLink;
@@ -43,7 +43,7 @@ public:
     const std::vector<std::string>& screenshots() const { return screenshots_; }
     bool quitRequested() const { return quitRequested_; }
 
-private:
+  private:
     Handlers handlers_;
     Reachability reachability_ = Reachability::ViaLocalNetwork;
     int vibrations_ = 0;

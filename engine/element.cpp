@@ -109,8 +109,12 @@ void Element::SetSiblingIndex(int index) {
     siblings.insert(siblings.begin() + to, std::move(self));
 }
 
-void Element::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Element::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Element::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Element::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 bool Element::activeInHierarchy() const {
     for (const Element* at = this; at; at = at->parent_)
@@ -148,7 +152,9 @@ void Element::propagateActivation(bool nowActive) {
             c->propagateActivation(nowActive);
 }
 
-void Element::setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+void Element::setFillAmount(float amount) {
+    fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Element::attach(std::unique_ptr<Behaviour> behaviour) {
     Behaviour& ref = *behaviour;

@@ -20,7 +20,7 @@ class Behaviour;
 // x to the right and y upwards; rotation is in degrees, counter-clockwise. Children are
 // drawn in sibling order, so the last sibling is drawn on top.
 class Element {
-public:
+  public:
     Element(App& app, std::string name);
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
@@ -106,7 +106,7 @@ public:
     void Destroy();
     bool destroyRequested() const { return destroyRequested_; }
 
-private:
+  private:
     friend class App;
 
     void attach(std::unique_ptr<Behaviour> behaviour);

@@ -9,7 +9,7 @@ namespace engine {
 // A list of handlers invoked together, like a button's click actions. Handlers may add or
 // clear handlers while being invoked; the change applies to the next invocation.
 template <typename... Args> class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     void AddListener(Handler handler) { handlers_.push_back(std::move(handler)); }
@@ -22,7 +22,7 @@ public:
             handler(args...);
     }
 
-private:
+  private:
     std::vector<Handler> handlers_;
 };
 

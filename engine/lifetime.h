@@ -9,7 +9,7 @@ namespace engine {
 // Identity and liveness of an object that owns delayed calls, routines, tweens or pending
 // service answers. Work owned by a Lifetime never runs after the Lifetime is gone.
 class Lifetime {
-public:
+  public:
     Lifetime() : token_(std::make_shared<char>(0)) {}
     // A copy is a different owner: it must not inherit the original's scheduled work.
     Lifetime(const Lifetime&) : Lifetime() {}
@@ -26,7 +26,7 @@ public:
         };
     }
 
-private:
+  private:
     std::shared_ptr<void> token_;
 };
 
@@ -38,9 +38,10 @@ inline bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b
 // A non-owning reference to an engine object that reads as empty once the object is gone,
 // so a record may outlive the scene whose elements it points at.
 template <typename T> class Ref {
-public:
+  public:
     Ref() = default;
-    Ref(T* object) : object_(object), alive_(object ? object->lifetime().watch() : std::weak_ptr<void>{}) {}
+    Ref(T* object)
+        : object_(object), alive_(object ? object->lifetime().watch() : std::weak_ptr<void>{}) {}
     Ref(T& object) : Ref(&object) {}
 
     T* get() const { return alive_.expired() ? nullptr : object_; }
@@ -49,7 +50,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
 
-private:
+  private:
     T* object_ = nullptr;
     std::weak_ptr<void> alive_;
 };

@@ -13,7 +13,9 @@ void Log::write(Level level, std::string text) {
         lines_.pop_front();
 }
 
-bool Log::contains(std::string_view part) const { return count(part) > 0; }
+bool Log::contains(std::string_view part) const {
+    return count(part) > 0;
+}
 
 std::size_t Log::count(std::string_view part) const {
     std::size_t found = 0;
@@ -43,9 +45,15 @@ const char* levelName(Log::Level level) {
 }
 
 namespace Debug {
-void Log(std::string text) { App::current().log().info(std::move(text)); }
-void LogWarning(std::string text) { App::current().log().warning(std::move(text)); }
-void LogError(std::string text) { App::current().log().error(std::move(text)); }
+void Log(std::string text) {
+    App::current().log().info(std::move(text));
+}
+void LogWarning(std::string text) {
+    App::current().log().warning(std::move(text));
+}
+void LogError(std::string text) {
+    App::current().log().error(std::move(text));
+}
 } // namespace Debug
 
 } // namespace engine

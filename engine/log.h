@@ -14,7 +14,7 @@ namespace engine {
 // The debug log of one App. Lines are kept (the most recent kKeptLines) so that tests can
 // read what the game wrote; an optional sink echoes them as they come.
 class Log {
-public:
+  public:
     enum class Level { Info, Warning, Error };
     struct Line {
         Micros time = 0;
@@ -39,7 +39,7 @@ public:
     void setSink(std::function<void(const Line&)> sink) { sink_ = std::move(sink); }
     void setClock(const Micros* now) { now_ = now; }
 
-private:
+  private:
     std::deque<Line> lines_;
     std::uint64_t written_ = 0;
     std::function<void(const Line&)> sink_;

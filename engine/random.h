@@ -8,7 +8,7 @@ namespace engine {
 // A seedable random source (xoshiro256**): the same seed gives the same draws on every
 // machine and compiler, which keeps seeded runs repeatable.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed);
     // A seed from the operating system's entropy source.
     static std::uint64_t freshSeed();
@@ -21,7 +21,7 @@ public:
     // A random version-4 GUID in its 36-character text form, lower-case hexadecimal.
     std::string guidText();
 
-private:
+  private:
     std::uint64_t state_[4];
 };
 

@@ -19,7 +19,7 @@ struct WaitRequest {
 // Start it with Scheduler::StartRoutine (or Behaviour::StartCoroutine); it runs at once up to
 // its first wait and belongs to the owner that started it.
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitRequest wait;
         std::exception_ptr error;
@@ -49,7 +49,7 @@ public:
     // Hands the coroutine over to the scheduler.
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(Handle handle) : handle_(handle) {}
     void reset() {
         if (handle_)
@@ -73,7 +73,9 @@ inline detail::WaitAwaitable WaitSeconds(double seconds) {
     return {{WaitRequest::Kind::Seconds, seconds < 0 ? 0 : seconds, {}}};
 }
 // co_await NextFrame(): resumes in the next frame.
-inline detail::WaitAwaitable NextFrame() { return {{WaitRequest::Kind::Frame, 0, {}}}; }
+inline detail::WaitAwaitable NextFrame() {
+    return {{WaitRequest::Kind::Frame, 0, {}}};
+}
 // co_await WaitUntil(condition): checked once a frame, resumes in the first frame it holds.
 inline detail::WaitAwaitable WaitUntil(std::function<bool()> condition) {
     return {{WaitRequest::Kind::Until, 0, std::move(condition)}};

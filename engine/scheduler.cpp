@@ -28,7 +28,8 @@ void Scheduler::Invoke(const Lifetime& owner, std::string name, double delay,
 void Scheduler::CancelInvoke(const Lifetime& owner, const std::string& name) {
     const auto watch = owner.watch();
     std::erase_if(timers_, [&](const auto& entry) {
-        return entry.second.call && entry.second.name == name && sameOwner(entry.second.owner, watch);
+        return entry.second.call && entry.second.name == name &&
+               sameOwner(entry.second.owner, watch);
     });
 }
 

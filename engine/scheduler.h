@@ -22,7 +22,7 @@ using RoutineId = std::uint64_t;
 // time; calls due at the same time run in the order they were scheduled. Work scheduled while
 // a frame runs its due calls runs in a later frame at the earliest, even with a delay of 0.
 class Scheduler {
-public:
+  public:
     Scheduler() = default;
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -61,11 +61,11 @@ public:
     std::size_t pendingCalls() const { return timers_.size(); }
     std::size_t liveRoutines() const { return routines_.size(); }
 
-private:
+  private:
     struct Timer {
         std::weak_ptr<void> owner;
-        std::string name;             // empty for a routine's wait
-        std::function<void()> call;   // empty for a routine's wait
+        std::string name;           // empty for a routine's wait
+        std::function<void()> call; // empty for a routine's wait
         RoutineId routine = 0;
         Micros repeatEvery = 0;
     };

@@ -14,7 +14,7 @@ class Log;
 // the settings are created and written by Save(); a missing file means no settings, a corrupt
 // or unreadable one is logged and ignored. With no file path the settings live in memory only.
 class Settings {
-public:
+  public:
     static constexpr std::size_t kMaxKeyLength = 256;
     static constexpr std::size_t kMaxValueLength = 64 * 1024;
     static constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;
@@ -34,7 +34,7 @@ public:
     bool unsaved() const { return dirty_; }
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     using Value = std::variant<int, std::string>;
     bool acceptKey(const std::string& key) const;
     void load();

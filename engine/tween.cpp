@@ -37,11 +37,14 @@ TweenId Tweens::value(const Lifetime& owner, Vec2 from, Vec2 to, double seconds,
         std::move(onComplete));
 }
 
-void Tweens::cancel(TweenId id) { running_.erase(id); }
+void Tweens::cancel(TweenId id) {
+    running_.erase(id);
+}
 
 void Tweens::cancelAll(const Lifetime& owner) {
     const auto watch = owner.watch();
-    std::erase_if(running_, [&](const auto& entry) { return sameOwner(entry.second.owner, watch); });
+    std::erase_if(running_,
+                  [&](const auto& entry) { return sameOwner(entry.second.owner, watch); });
 }
 
 std::optional<Micros> Tweens::nextDue() const {

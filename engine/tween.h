@@ -20,7 +20,7 @@ using TweenId = std::uint64_t;
 // Values moved over time: each frame the tween calls back with the eased value; when its time
 // is up it calls back with the end value and then its completion. A tween ends with its owner.
 class Tweens {
-public:
+  public:
     TweenId value(const Lifetime& owner, float from, float to, double seconds, Ease ease,
                   std::function<void(float)> onUpdate, std::function<void()> onComplete = {});
     TweenId value(const Lifetime& owner, Vec2 from, Vec2 to, double seconds, Ease ease,
@@ -37,7 +37,7 @@ public:
     void update(Micros now);
     void setNow(Micros now) { now_ = now; }
 
-private:
+  private:
     struct Running {
         std::weak_ptr<void> owner;
         Micros start = 0;

@@ -10,7 +10,9 @@ using Micros = std::int64_t;
 constexpr Micros toMicros(double seconds) {
     return static_cast<Micros>(seconds * 1'000'000.0 + (seconds >= 0 ? 0.5 : -0.5));
 }
-constexpr double toSeconds(Micros micros) { return static_cast<double>(micros) / 1'000'000.0; }
+constexpr double toSeconds(Micros micros) {
+    return static_cast<double>(micros) / 1'000'000.0;
+}
 
 struct Vec2 {
     float x = 0;
@@ -25,7 +27,9 @@ struct Vec3 {
     friend constexpr bool operator==(Vec3, Vec3) = default;
 };
 
-constexpr Vec2 lerp(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+constexpr Vec2 lerp(Vec2 a, Vec2 b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
 
 // Colour channels from 0 to 1.
 struct Color {

@@ -16,7 +16,11 @@ std::filesystem::path baseDir(const char* variable, const char* fallbackUnderHom
 
 } // namespace
 
-std::filesystem::path userConfigDir() { return baseDir("XDG_CONFIG_HOME", ".config"); }
-std::filesystem::path userDataDir() { return baseDir("XDG_DATA_HOME", ".local/share"); }
+std::filesystem::path userConfigDir() {
+    return baseDir("XDG_CONFIG_HOME", ".config");
+}
+std::filesystem::path userDataDir() {
+    return baseDir("XDG_DATA_HOME", ".local/share");
+}
 
 } // namespace engine

@@ -57,7 +57,9 @@ std::size_t codePointCount(std::string_view text) {
 
 } // namespace
 
-bool Button::canBeClicked() const { return usable(*this); }
+bool Button::canBeClicked() const {
+    return usable(*this);
+}
 
 bool Button::Click() {
     if (!canBeClicked())

@@ -12,14 +12,14 @@ namespace engine {
 // A clickable element. Click() is what a tap on it does: nothing unless the element is active,
 // interactable and the button enabled.
 class Button : public Behaviour {
-public:
+  public:
     Event<> onClick;
     bool canBeClicked() const;
     bool Click();
 };
 
 class Toggle : public Behaviour {
-public:
+  public:
     Event<bool> onValueChanged;
     bool isOn() const { return isOn_; }
     // Sets the state and tells the handlers when it changed.
@@ -28,14 +28,14 @@ public:
     // A tap: flips the state when the toggle can be used.
     bool Click();
 
-private:
+  private:
     bool isOn_ = false;
 };
 
 // A one-line text field. Typed text is bounded by `characterLimit` (at most kMaxLength) and,
 // by its content type, restricted to what the field accepts.
 class InputField : public Behaviour {
-public:
+  public:
     enum class ContentType { Standard, Password, EmailAddress, IntegerNumber };
     static constexpr std::size_t kMaxLength = 256;
 
@@ -55,7 +55,7 @@ public:
     void Backspace();
     void Submit();
 
-private:
+  private:
     std::size_t limit() const;
     bool accepts(char32_t codePoint) const;
 

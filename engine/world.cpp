@@ -28,7 +28,9 @@ void World::removeApp(App& app) {
     std::erase_if(apps_, [&](const auto& owned) { return owned.get() == &app; });
 }
 
-void World::setFrameTime(double seconds) { frame_ = std::max<Micros>(1, toMicros(seconds)); }
+void World::setFrameTime(double seconds) {
+    frame_ = std::max<Micros>(1, toMicros(seconds));
+}
 
 void World::frameAt(Micros when) {
     now_ = when;

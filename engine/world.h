@@ -15,7 +15,7 @@ namespace engine {
 // every call runs at exactly its due time. Each frame runs the Apps in the order they were
 // added.
 class World {
-public:
+  public:
     explicit World(double frameSeconds = 1.0 / 60.0);
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -41,7 +41,7 @@ public:
     // pass first.
     bool runUntil(const std::function<bool()>& condition, double maxSeconds);
 
-private:
+  private:
     // When the next frame runs on the way to `target`.
     Micros nextFrameTime(Micros target);
     void frameAt(Micros when);

@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 class AnimatorTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     App& app = world.addApp({.name = "a", .seed = 1});
     Element& element = app.sceneRoot().createChild("dice");
@@ -16,9 +16,8 @@ protected:
     std::vector<std::string> ended;
     void SetUp() override {
         animator.addState("RollDiceAnimation", 0.5);
-        animator.onStateEnd.AddListener([this](const std::string& s) {
-            ended.push_back(s + "@" + std::to_string(app.now()));
-        });
+        animator.onStateEnd.AddListener(
+            [this](const std::string& s) { ended.push_back(s + "@" + std::to_string(app.now())); });
     }
 };
 

@@ -12,12 +12,12 @@ namespace {
 
 // Writes every lifecycle call into a shared journal.
 class Journaled : public Behaviour {
-public:
+  public:
     Journaled(std::vector<std::string>& journal, std::string tag)
         : journal_(journal), tag_(std::move(tag)) {}
     int updates = 0;
 
-protected:
+  protected:
     void Awake() override { note("Awake"); }
     void OnEnable() override { note("OnEnable"); }
     void Start() override { note("Start"); }
@@ -25,14 +25,14 @@ protected:
     void OnDisable() override { note("OnDisable"); }
     void OnDestroy() override { note("OnDestroy"); }
 
-private:
+  private:
     void note(const std::string& what) { journal_.push_back(tag_ + "." + what); }
     std::vector<std::string>& journal_;
     std::string tag_;
 };
 
 class BehaviourTest : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> journal; // outlives the World: behaviours write to it as it closes
     World world;
     App& app = world.addApp({.name = "a", .seed = 1});
@@ -123,10 +123,10 @@ TEST_F(BehaviourTest, ScenesReplaceEachOtherAndPersistentObjectsSurvive) {
 
 // Looks up a sibling in Awake: the whole scene must exist by then.
 class FindsSibling : public Behaviour {
-public:
+  public:
     bool found = false;
 
-protected:
+  protected:
     void Awake() override { found = app().find("BuiltLater") != nullptr; }
 };
 

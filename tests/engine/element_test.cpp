@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 
 class ElementTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     App& app = world.addApp({.name = "a", .seed = 1});
     Element& root = app.sceneRoot();

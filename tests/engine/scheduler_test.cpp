@@ -19,7 +19,7 @@ struct Trace {
 };
 
 class SchedulerTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     App& app = world.addApp({.name = "a", .seed = 1});
     Scheduler& scheduler = app.scheduler();
@@ -64,8 +64,7 @@ TEST_F(SchedulerTest, CancelByNameTouchesOnlyThatNameOfThatOwner) {
 TEST_F(SchedulerTest, RepeatingCallKeepsItsRhythmUntilCancelled) {
     scheduler.Invoke(owner, "tick", 0.1, trace.mark("tick"), 0.25);
     world.advance(0.7);
-    EXPECT_EQ(trace.lines,
-              (std::vector<std::string>{"tick@100000", "tick@350000", "tick@600000"}));
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{"tick@100000", "tick@350000", "tick@600000"}));
     scheduler.CancelInvoke(owner, "tick");
     world.advance(1.0);
     EXPECT_EQ(trace.lines.size(), 3u);
@@ -74,8 +73,9 @@ TEST_F(SchedulerTest, RepeatingCallKeepsItsRhythmUntilCancelled) {
 TEST_F(SchedulerTest, ZeroDelayScheduledWhileRunningWaitsForTheNextFrame) {
     scheduler.Invoke(owner, "first", 0.0, [&] {
         trace.lines.push_back("first@" + std::to_string(app.frameCount()));
-        scheduler.Invoke(owner, "second", 0.0,
-                         [&] { trace.lines.push_back("second@" + std::to_string(app.frameCount())); });
+        scheduler.Invoke(owner, "second", 0.0, [&] {
+            trace.lines.push_back("second@" + std::to_string(app.frameCount()));
+        });
     });
     const auto frame = app.frameCount();
     world.advance(0.0);

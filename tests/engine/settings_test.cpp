@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::TempDir dir;
     std::filesystem::path file = dir.path() / "config" / "settings.txt";
     Log log;

@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     World world{0.01};
     App& app = world.addApp({.name = "a", .seed = 1});
     Lifetime owner;
@@ -33,9 +33,11 @@ TEST_F(TweenTest, StepsChainedFromCompletionsAddUp) {
     int finished = 0;
     std::function<void()> next = [&] {
         if (++finished < 6)
-            app.tweens().value(owner, 0.0f, 1.0f, 0.13, Ease::Linear, [](float) {}, next);
+            app.tweens().value(
+                owner, 0.0f, 1.0f, 0.13, Ease::Linear, [](float) {}, next);
     };
-    app.tweens().value(owner, 0.0f, 1.0f, 0.13, Ease::Linear, [](float) {}, next);
+    app.tweens().value(
+        owner, 0.0f, 1.0f, 0.13, Ease::Linear, [](float) {}, next);
     world.runUntil([&] { return finished == 6; }, 10.0);
     EXPECT_EQ(app.now(), 6 * toMicros(0.13));
 }
@@ -44,10 +46,11 @@ TEST_F(TweenTest, CancelledOrOrphanedTweensStop) {
     int updates = 0;
     bool completed = false;
     auto shortLived = std::make_unique<Lifetime>();
-    const auto id = app.tweens().value(owner, 0.0f, 1.0f, 1.0, Ease::Linear,
-                                       [&](float) { ++updates; }, [&] { completed = true; });
-    app.tweens().value(*shortLived, 0.0f, 1.0f, 1.0, Ease::Linear, [&](float) { ++updates; },
-                       [&] { completed = true; });
+    const auto id = app.tweens().value(
+        owner, 0.0f, 1.0f, 1.0, Ease::Linear, [&](float) { ++updates; }, [&] { completed = true; });
+    app.tweens().value(
+        *shortLived, 0.0f, 1.0f, 1.0, Ease::Linear, [&](float) { ++updates; },
+        [&] { completed = true; });
     app.tweens().cancel(id);
     shortLived.reset();
     world.advance(2.0);

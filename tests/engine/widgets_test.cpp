@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 class WidgetsTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     App& app = world.addApp({.name = "a", .seed = 1});
     Element& element = app.sceneRoot().createChild("w");
@@ -69,8 +69,14 @@ TEST_F(WidgetsTest, InputFieldKeepsWhatItsTypeAndLimitAllow) {
         {InputField::ContentType::IntegerNumber, 8, "12a34-567890", "12345678"},
         {InputField::ContentType::EmailAddress, 0, "me @x.org\n", "me@x.org"},
         {InputField::ContentType::Standard, 3, "héllo", "hél"},
-        {InputField::ContentType::Standard, 0, "a\tb\x01" "c", "abc"},
-        {InputField::ContentType::Standard, 0, std::string("\xff\xfe" "ok"), "ok"},
+        {InputField::ContentType::Standard, 0,
+         "a\tb\x01"
+         "c",
+         "abc"},
+        {InputField::ContentType::Standard, 0,
+         std::string("\xff\xfe"
+                     "ok"),
+         "ok"},
     };
     for (const auto& c : cases) {
         Element& field = app.sceneRoot().createChild("field");

@@ -16,10 +16,10 @@ struct Counter {
 };
 
 class Ticker : public Behaviour {
-public:
+  public:
     int frames = 0;
 
-protected:
+  protected:
     void Update() override { ++frames; }
 };
 

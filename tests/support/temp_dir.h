@@ -6,14 +6,14 @@ namespace testing_support {
 
 // A fresh folder under the system's temporary folder, removed with its content at the end.
 class TempDir {
-public:
+  public:
     TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     ~TempDir();
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Fails, naming the files, when a tracked C++ file differs from what clang-format makes of it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t files < <(git ls-files '*.cpp' '*.h' '*.h.in' 2>/dev/null || true)
+if [ ${#files[@]} -eq 0 ]; then
+  mapfile -t files < <(find apps core engine platform tests -name '*.cpp' -o -name '*.h' 2>/dev/null)
+fi
+bad=()
+for file in "${files[@]}"; do
+  [ -f "$file" ] || continue
+  clang-format --dry-run -Werror "$file" >/dev/null 2>&1 || bad+=("$file")
+done
+if [ ${#bad[@]} -gt 0 ]; then
+  echo "Not formatted (run clang-format -i on them):" >&2
+  printf '  %s\n' "${bad[@]}" >&2
+  exit 1
+fi
+echo "All ${#files[@]} C++ files are formatted."

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a build needs, only those missing.
+#   scripts/install-deps.sh game    what building and running the game needs
+#   scripts/install-deps.sh tests   that, plus what the tests need
+set -euo pipefail
+
+game_packages=(cmake ninja-build g++ pkg-config)
+test_packages=(libgtest-dev libgmock-dev clang-format)
+
+case "${1:-game}" in
+  game) wanted=("${game_packages[@]}") ;;
+  tests) wanted=("${game_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "install-deps.sh: say 'game' or 'tests', not '$1'." >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if ! command -v apt-get >/dev/null 2>&1; then
+  echo "These packages are missing and there is no apt-get to install them: ${missing[*]}" >&2
+  exit 1
+fi
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+  else
+    echo "These packages are missing: ${missing[*]}. Install them as root (apt-get install)." >&2
+    exit 1
+  fi
+fi
+echo "Installing ${missing[*]} ..."
+"${sudo[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
