@@ -18,11 +18,10 @@ class Lifetime {
     std::weak_ptr<void> watch() const { return token_; }
 
     // Wraps a callback so that it does nothing once this owner is gone.
-    template <typename... Args>
-    std::function<void(Args...)> guard(std::function<void(Args...)> fn) const {
-        return [alive = watch(), fn = std::move(fn)](Args... args) {
+    template <typename Callback> auto guard(Callback callback) const {
+        return [alive = watch(), callback = std::move(callback)](auto&&... args) {
             if (!alive.expired())
-                fn(std::forward<Args>(args)...);
+                callback(std::forward<decltype(args)>(args)...);
         };
     }
 

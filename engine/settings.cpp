@@ -131,7 +131,7 @@ void Settings::load() {
         return;
     }
 
-    std::map<std::string, Value> loaded;
+    std::map<std::string, Value, std::less<>> loaded;
     std::string line;
     std::size_t number = 0;
     auto corrupt = [&](const std::string& why) {
@@ -172,7 +172,7 @@ void Settings::load() {
     values_ = std::move(loaded);
 }
 
-int Settings::GetInt(const std::string& key, int whenAbsent) const {
+int Settings::GetInt(std::string_view key, int whenAbsent) const {
     auto found = values_.find(key);
     if (found == values_.end())
         return whenAbsent;
@@ -181,16 +181,16 @@ int Settings::GetInt(const std::string& key, int whenAbsent) const {
     return whenAbsent;
 }
 
-std::string Settings::GetString(const std::string& key, const std::string& whenAbsent) const {
+std::string Settings::GetString(std::string_view key, std::string_view whenAbsent) const {
     auto found = values_.find(key);
     if (found == values_.end())
-        return whenAbsent;
+        return std::string(whenAbsent);
     if (const auto* value = std::get_if<std::string>(&found->second))
         return *value;
-    return whenAbsent;
+    return std::string(whenAbsent);
 }
 
-bool Settings::acceptKey(const std::string& key) const {
+bool Settings::acceptKey(std::string_view key) const {
     if (!key.empty() && key.size() <= kMaxKeyLength)
         return true;
     log_.error("A stored setting needs a key of 1 to " + std::to_string(kMaxKeyLength) +
@@ -198,28 +198,30 @@ bool Settings::acceptKey(const std::string& key) const {
     return false;
 }
 
-void Settings::SetInt(const std::string& key, int value) {
+void Settings::SetInt(std::string_view key, int value) {
     if (!acceptKey(key))
         return;
-    values_[key] = value;
+    values_.insert_or_assign(std::string(key), value);
     dirty_ = true;
 }
 
-void Settings::SetString(const std::string& key, const std::string& value) {
+void Settings::SetString(std::string_view key, std::string_view value) {
     if (!acceptKey(key))
         return;
     if (value.size() > kMaxValueLength) {
-        log_.error("The stored setting \"" + key + "\" is longer than " +
+        log_.error("The stored setting \"" + std::string(key) + "\" is longer than " +
                    std::to_string(kMaxValueLength) + " bytes; it was not stored.");
         return;
     }
-    values_[key] = value;
+    values_.insert_or_assign(std::string(key), std::string(value));
     dirty_ = true;
 }
 
-void Settings::DeleteKey(const std::string& key) {
-    if (values_.erase(key) > 0)
+void Settings::DeleteKey(std::string_view key) {
+    if (auto found = values_.find(key); found != values_.end()) {
+        values_.erase(found);
         dirty_ = true;
+    }
 }
 
 void Settings::DeleteAll() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace engine {
@@ -21,13 +22,13 @@ class Settings {
 
     Settings(std::filesystem::path file, Log& log);
 
-    int GetInt(const std::string& key, int whenAbsent = 0) const;
-    std::string GetString(const std::string& key, const std::string& whenAbsent = "") const;
+    int GetInt(std::string_view key, int whenAbsent = 0) const;
+    std::string GetString(std::string_view key, std::string_view whenAbsent = "") const;
     // Keys or values over the limits are refused with a log line.
-    void SetInt(const std::string& key, int value);
-    void SetString(const std::string& key, const std::string& value);
-    bool HasKey(const std::string& key) const { return values_.contains(key); }
-    void DeleteKey(const std::string& key);
+    void SetInt(std::string_view key, int value);
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const { return values_.contains(key); }
+    void DeleteKey(std::string_view key);
     void DeleteAll();
     // Writes the file (atomically: a new file replaces the old); false, logged, on failure.
     bool Save();
@@ -36,12 +37,12 @@ class Settings {
 
   private:
     using Value = std::variant<int, std::string>;
-    bool acceptKey(const std::string& key) const;
+    bool acceptKey(std::string_view key) const;
     void load();
 
     std::filesystem::path file_;
     Log& log_;
-    std::map<std::string, Value> values_;
+    std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
 };
 
