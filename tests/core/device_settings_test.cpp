@@ -33,22 +33,22 @@ TEST_F(DeviceSettingsTest, FreshDeviceHasEverySwitchOnAndStartingCounters) {
 
 TEST_F(DeviceSettingsTest, StoredOneSwitchesOffAndZeroSwitchesOn) {
     for (std::string_view key : kSwitches) {
-        settings.SetInt(std::string(key), 1);
+        settings.SetInt(key, 1);
         EXPECT_FALSE(switchIsOn(settings, key)) << key;
-        settings.SetInt(std::string(key), 0);
+        settings.SetInt(key, 0);
         EXPECT_TRUE(switchIsOn(settings, key)) << key;
     }
 }
 
 TEST_F(DeviceSettingsTest, SwitchesAreIndependent) {
-    settings.SetInt(std::string(S::VibrationsKey), 1);
+    settings.SetInt(S::VibrationsKey, 1);
     for (std::string_view key : kSwitches)
         EXPECT_EQ(switchIsOn(settings, key), key != S::VibrationsKey) << key;
 }
 
 TEST_F(DeviceSettingsTest, StoredCountersAreReadBack) {
-    settings.SetInt(std::string(S::GamesPlayedKey), 7);
-    settings.SetInt(std::string(S::GameRatedKey), 1);
+    settings.SetInt(S::GamesPlayedKey, 7);
+    settings.SetInt(S::GameRatedKey, 1);
     EXPECT_EQ(storedGamesPlayed(settings), 7);
     EXPECT_EQ(storedGameRated(settings), 1);
 }
