@@ -3,8 +3,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh game
-LUDO_CMAKE_ARGS="${LUDO_CMAKE_ARGS:-} -DLUDO_BUILD_TESTS=OFF" scripts/build.sh ludo-zorvi
+build_dir="${LUDO_BUILD_DIR:-build}"
+# A new build folder leaves the tests out (their packages may be missing); an existing one
+# keeps its choice, so playing and testing share one build.
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  export LUDO_CMAKE_ARGS="${LUDO_CMAKE_ARGS:-} -DLUDO_BUILD_TESTS=OFF"
+fi
+scripts/build.sh ludo-zorvi
 if [ $# -eq 0 ]; then
   set -- --help
 fi
-exec "${LUDO_BUILD_DIR:-build}/apps/ludo_zorvi/ludo-zorvi" "$@"
+exec "$build_dir/apps/ludo_zorvi/ludo-zorvi" "$@"
