@@ -110,6 +110,8 @@ int moveScore(const BoardState& board, int pawn, int steps, int currentSeat) {
 }
 
 int botChoice(const BoardState& board, const MoveList& movable, int steps, int currentSeat) {
+    if (movable.count == 0)
+        return -1;
     int best = movable[0];
     int bestScore = moveScore(board, best, steps, currentSeat);
     for (int i = 1; i < movable.count; ++i) {
@@ -218,14 +220,17 @@ Arrival arrive(BoardState& board, int pawn, bool countsHome) {
             SeatState& owner = board.seats[seat];
             ++owner.finishedPawns;
             result.countedHome = true;
-            const int needed = board.mode == MyGameMode::Quick ? 1 : kPawnsPerSeat;
-            if (owner.finishedPawns == needed) {
+            if (owner.finishedPawns == pawnsToFinish(board.mode)) {
                 result.seatFinished = true;
                 result.proceed = false;
             }
         }
     }
     return result;
+}
+
+bool hasFinished(const BoardState& board, int seat) {
+    return board.seats[seat].finishedPawns >= pawnsToFinish(board.mode);
 }
 
 MoveOutcome applyMove(BoardState& board, int pawn, int steps, bool sixGivesAnotherThrow,
@@ -236,6 +241,8 @@ MoveOutcome applyMove(BoardState& board, int pawn, int steps, bool sixGivesAnoth
     for (int i = 0; i < outcome.walkers.count; ++i) {
         const Arrival arrival = arrive(board, outcome.walkers.pawns[i], countsHome);
         outcome.captured = outcome.captured || arrival.captured;
+        for (int k = 0; k < arrival.capturedCount; ++k)
+            outcome.capturedPawns[outcome.capturedCount++] = arrival.capturedPawns[k];
         outcome.formedBlockade = outcome.formedBlockade || arrival.formedBlockade;
         outcome.dissolvedBlockade = outcome.dissolvedBlockade || arrival.dissolvedBlockade;
         outcome.homeCounted = outcome.homeCounted || arrival.countedHome;

@@ -30,7 +30,7 @@ std::optional<int> automaticChoice(const BoardState& board, const MoveList& mova
 // The computer player's value of moving `pawn` with `steps`; `currentSeat` is the seat whose
 // turn it is.
 int moveScore(const BoardState& board, int pawn, int steps, int currentSeat);
-// The first movable pawn with the highest score.
+// The first movable pawn with the highest score; -1 when nothing is movable.
 int botChoice(const BoardState& board, const MoveList& movable, int steps, int currentSeat);
 
 // The pawns that walk for a move, in the order they start (and so arrive).
@@ -67,10 +67,18 @@ Arrival arrive(BoardState& board, int pawn, bool countsHome);
 // off its cell.
 void sendToBase(BoardState& board, int pawn);
 
+// Pawns home that end a seat's game: all four, or the first one in Quick.
+constexpr int pawnsToFinish(MyGameMode mode) {
+    return mode == MyGameMode::Quick ? 1 : kPawnsPerSeat;
+}
+bool hasFinished(const BoardState& board, int seat);
+
 // A whole move played to rest: begin, then every arrival in order.
 struct MoveOutcome {
     Walkers walkers;
     bool captured = false;
+    std::uint8_t capturedCount = 0;
+    std::array<std::int8_t, kMaxPawns> capturedPawns{}; // in the order they were sent back
     bool formedBlockade = false;
     bool dissolvedBlockade = false;
     bool homeCounted = false;

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 game_packages=(cmake ninja-build g++ pkg-config)
-test_packages=(libgtest-dev libgmock-dev clang-format)
+test_packages=(libgtest-dev libgmock-dev clang-format libbenchmark-dev)
 
 case "${1:-game}" in
   game) wanted=("${game_packages[@]}") ;;
