@@ -24,6 +24,8 @@ int countOfSeat(const CellPawns& cell, int seat) {
 } // namespace
 
 bool canMove(const BoardState& board, int pawn, int steps) {
+    if (!isThrow(steps))
+        return false;
     const PawnState& state = board.pawns[pawn];
     if (board.inBase(pawn))
         return steps == 6;
@@ -78,6 +80,8 @@ std::optional<int> automaticChoice(const BoardState& board, const MoveList& mova
 }
 
 int moveScore(const BoardState& board, int pawn, int steps, int currentSeat) {
+    if (!isThrow(steps))
+        return 0;
     if (board.inBase(pawn))
         return steps == 6 ? 300 : 0;
     if (board.mode == MyGameMode::Quick && board.seats[currentSeat].canEnterHome)
@@ -132,6 +136,8 @@ Walkers beginMove(BoardState& board, int pawn, int steps) {
         board.pawns[walker].position = static_cast<std::int8_t>(board.pawns[walker].position + d);
         walkers.pawns[walkers.count++] = static_cast<std::int8_t>(walker);
     };
+    if (!isThrow(steps))
+        return walkers;
     if (board.inBase(pawn)) {
         board.pawns[pawn].position = 0;
         walkers.pawns[walkers.count++] = static_cast<std::int8_t>(pawn);
@@ -142,10 +148,14 @@ Walkers beginMove(BoardState& board, int pawn, int steps) {
         const int mover = board.pawns[pawn].main ? board.pawns[pawn].partner : pawn;
         const int mainPawn = board.pawns[mover].partner;
         const int d = steps / 2;
+        if (d == 0 || board.pawns[mover].position + d > kHomeIndex)
+            return walkers;
         walk(mainPawn, d);
         walk(mover, d);
         return walkers;
     }
+    if (board.pawns[pawn].position + steps > kHomeIndex)
+        return walkers;
     walk(pawn, steps);
     return walkers;
 }

@@ -43,7 +43,8 @@ struct Walkers {
 // Starts a move: a pawn in its base goes to its start cell; a blockade's main pawn walks first,
 // then its partner, each by half the throw; a single pawn walks the whole throw. Walking pawns
 // leave their cell and already hold their destination. A blockade moves through the pawn that
-// is not the main one, whichever half is named.
+// is not the main one, whichever half is named. A move that cannot be made at all (no throw, a
+// walk past home, a blockade with a throw of 1) changes nothing and has no walkers.
 Walkers beginMove(BoardState& board, int pawn, int steps);
 
 struct Arrival {
@@ -63,8 +64,8 @@ struct Arrival {
 // computer seat.
 Arrival arrive(BoardState& board, int pawn, bool countsHome);
 
-// Sends a pawn back to its base; a paired pawn takes its partner with it. The caller takes it
-// off its cell.
+// Sends a pawn back to its base; a paired pawn takes its partner with it. The caller takes
+// them off their cell (a capture takes every pawn of the cell it captures, both halves too).
 void sendToBase(BoardState& board, int pawn);
 
 // Pawns home that end a seat's game: all four, or the first one in Quick.

@@ -32,6 +32,10 @@ constexpr int kFirstHomeCell = kTrackCells + kSlots * kHomeColumnCells;
 constexpr int kCellCount = kFirstHomeCell + kSlots;
 using CellId = std::uint8_t;
 
+constexpr bool isThrow(int steps) {
+    return steps >= 1 && steps <= 6;
+}
+
 // A pawn is numbered seat * 4 + index.
 constexpr int pawnNumber(int seat, int index) {
     return seat * kPawnsPerSeat + index;

@@ -25,7 +25,9 @@ TweenId Tweens::value(const Lifetime& owner, float from, float to, double second
                       std::function<void(float)> onUpdate, std::function<void()> onComplete) {
     return add(
         owner, seconds, ease,
-        [from, to, onUpdate = std::move(onUpdate)](float t) { onUpdate(from + (to - from) * t); },
+        [from, to, onUpdate = std::move(onUpdate)](float t) {
+            onUpdate(t >= 1 ? to : from + (to - from) * t);
+        },
         std::move(onComplete));
 }
 
@@ -33,7 +35,9 @@ TweenId Tweens::value(const Lifetime& owner, Vec2 from, Vec2 to, double seconds,
                       std::function<void(Vec2)> onUpdate, std::function<void()> onComplete) {
     return add(
         owner, seconds, ease,
-        [from, to, onUpdate = std::move(onUpdate)](float t) { onUpdate(lerp(from, to, t)); },
+        [from, to, onUpdate = std::move(onUpdate)](float t) {
+            onUpdate(t >= 1 ? to : lerp(from, to, t));
+        },
         std::move(onComplete));
 }
 

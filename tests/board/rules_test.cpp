@@ -377,3 +377,32 @@ TEST(RulesTest, RandomGamesKeepTheBoardSound) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RulesTest, MovesThatCannotBeMadeChangeNothing) {
+    struct Case {
+        const char* what;
+        rules_testing::Position position;
+        int steps;
+    };
+    const Case cases[] = {
+        {"no throw", rules_testing::Position(MyGameMode::Classic, 2).place(0, 0, 5), 0},
+        {"no die has seven", rules_testing::Position(MyGameMode::Classic, 2).place(0, 0, 5), 7},
+        {"past home", rules_testing::Position(MyGameMode::Classic, 2).place(0, 0, 54), 5},
+        {"a blockade with a throw of 1",
+         rules_testing::Position(MyGameMode::Master, 2)
+             .place(0, 0, 10)
+             .place(0, 1, 10)
+             .pair(0, 1, 0),
+         1},
+    };
+    for (const auto& c : cases) {
+        auto board = c.position.board;
+        EXPECT_FALSE(rules::canMove(board, 0, c.steps)) << c.what;
+        EXPECT_EQ(rules::beginMove(board, 0, c.steps).count, 0) << c.what;
+        EXPECT_TRUE(board == c.position.board) << c.what;
+    }
+}
+
+} // namespace
