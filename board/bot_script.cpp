@@ -1,6 +1,7 @@
 #include "board/bot_script.h"
 
 #include "core/game_manager.h"
+#include "core/text_fields.h"
 #include "engine/app.h"
 #include "engine/log.h"
 
@@ -22,17 +23,6 @@ std::string delayText(double seconds) {
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, seconds,
                                             std::chars_format::fixed, kDelayDecimals);
     return error == std::errc{} ? std::string(buffer, end) : std::string("0");
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find(separator, start);
-        pieces.push_back(text.substr(start, end - start));
-        if (end == std::string_view::npos)
-            return pieces;
-        start = end + 1;
-    }
 }
 
 // A piece as the log shows it: cut short, and with control and non-ASCII bytes written as
@@ -87,14 +77,14 @@ ScriptRead readScript(std::string_view data) {
     if (data.size() > kMaxBotScriptText)
         return refuse("the text is " + std::to_string(data.size()) +
                       " characters long, more than " + std::to_string(kMaxBotScriptText));
-    const std::vector<std::string_view> parts = split(data, ';');
+    const std::vector<std::string_view> parts = splitFields(data, ';');
     if (parts.size() != 2)
         return refuse("expected one ';' between the throws and the delays, found " +
                       std::to_string(parts.size() - 1));
     if (parts[0].empty() || parts[1].empty())
         return refuse(parts[0].empty() ? "there are no throws" : "there are no delays");
 
-    const std::vector<std::string_view> throws = split(parts[0], ',');
+    const std::vector<std::string_view> throws = splitFields(parts[0], ',');
     for (std::size_t i = 0; i < throws.size(); ++i) {
         const std::string_view piece = throws[i];
         if (piece.size() != 1 || piece[0] < '1' || piece[0] > '6')
@@ -102,7 +92,7 @@ ScriptRead readScript(std::string_view data) {
                           ", not a digit 1 to 6");
         read.script.throws.push_back(piece[0] - '0');
     }
-    const std::vector<std::string_view> delays = split(parts[1], ',');
+    const std::vector<std::string_view> delays = splitFields(parts[1], ',');
     for (std::size_t i = 0; i < delays.size(); ++i) {
         const std::string_view piece = delays[i];
         float seconds = 0;

@@ -1,4 +1,5 @@
 #include "board/bot_script.h"
+#include "core/text_fields.h"
 
 #include "core/game_manager.h"
 #include "engine/app.h"
@@ -15,17 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find(separator, start);
-        pieces.push_back(text.substr(start, end - start));
-        if (end == std::string_view::npos)
-            return pieces;
-        start = end + 1;
-    }
-}
 
 // Read without the C library, which would follow the locale.
 double number(std::string_view text) {
@@ -46,12 +36,12 @@ class BotScriptTest : public ::testing::Test {
 
 TEST_F(BotScriptTest, ScriptHasOneHundredThrowsAndDelays) {
     const std::string script = generateBotMoves();
-    const std::vector<std::string_view> parts = split(script, ';');
+    const std::vector<std::string_view> parts = splitFields(script, ';');
     ASSERT_EQ(parts.size(), 2u) << script;
     EXPECT_EQ(std::count(parts[0].begin(), parts[0].end(), ','), 99);
     EXPECT_EQ(std::count(parts[1].begin(), parts[1].end(), ','), 99);
     std::vector<int> seen(7);
-    for (const std::string_view throwText : split(parts[0], ',')) {
+    for (const std::string_view throwText : splitFields(parts[0], ',')) {
         ASSERT_EQ(throwText.size(), 1u) << throwText;
         ASSERT_TRUE(throwText[0] >= '1' && throwText[0] <= '6') << throwText;
         ++seen[throwText[0] - '0'];
@@ -73,7 +63,7 @@ TEST_F(BotScriptTest, DelaysFollowTheTurnTime) {
     for (const auto& c : cases) {
         game().playerTime = c.playerTime;
         const std::string script = generateBotMoves();
-        const std::vector<std::string_view> delays = split(split(script, ';')[1], ',');
+        const std::vector<std::string_view> delays = splitFields(splitFields(script, ';')[1], ',');
         ASSERT_EQ(delays.size(), 100u);
         double least = 100;
         double most = 0;
@@ -92,9 +82,9 @@ TEST_F(BotScriptTest, DelaysFollowTheTurnTime) {
 TEST_F(BotScriptTest, ExtractReadsWhatGenerateWrote) {
     const std::string script = generateBotMoves();
     extractBotMoves(script);
-    const std::vector<std::string_view> parts = split(script, ';');
-    const std::vector<std::string_view> throws = split(parts[0], ',');
-    const std::vector<std::string_view> delays = split(parts[1], ',');
+    const std::vector<std::string_view> parts = splitFields(script, ';');
+    const std::vector<std::string_view> throws = splitFields(parts[0], ',');
+    const std::vector<std::string_view> delays = splitFields(parts[1], ',');
     ASSERT_EQ(game().botDiceValues.size(), 100u);
     ASSERT_EQ(game().botDelays.size(), 100u);
     for (std::size_t i = 0; i < 100; ++i) {
@@ -204,7 +194,7 @@ TEST_F(BotScriptTest, DecimalPointWhateverTheLocale) {
     std::locale::global(std::locale::classic());
     std::setlocale(LC_NUMERIC, "C");
 
-    const std::vector<std::string_view> delays = split(split(script, ';')[1], ',');
+    const std::vector<std::string_view> delays = splitFields(splitFields(script, ';')[1], ',');
     ASSERT_EQ(delays.size(), 100u) << script;
     for (const std::string_view delay : delays)
         EXPECT_NE(delay.find('.'), std::string_view::npos) << delay;
