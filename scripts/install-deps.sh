@@ -4,7 +4,7 @@
 #   scripts/install-deps.sh tests   that, plus what the tests need
 set -euo pipefail
 
-game_packages=(cmake ninja-build g++ pkg-config)
+game_packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libsodium-dev libboost-dev nlohmann-json3-dev)
 test_packages=(libgtest-dev libgmock-dev clang-format libbenchmark-dev)
 
 case "${1:-game}" in
