@@ -15,14 +15,8 @@
 
 namespace {
 
-constexpr int kMinThrow = 1;
-constexpr int kMaxThrow = 6;
 // The step animation enlarges a walking pawn by this much.
 constexpr float kWalkScale = 1.2f;
-
-bool isThrow(int steps) {
-    return steps >= kMinThrow && steps <= kMaxThrow;
-}
 
 } // namespace
 
@@ -118,7 +112,7 @@ void LudoPawnController::Highlight(bool active) {
 }
 
 bool LudoPawnController::CheckIfCanMove(int steps) {
-    if (!board() || !seated() || !isThrow(steps) ||
+    if (!board() || !seated() || !rules::isThrow(steps) ||
         !rules::canMove(board()->state(), number_, steps))
         return false;
     Highlight(true);
@@ -126,7 +120,7 @@ bool LudoPawnController::CheckIfCanMove(int steps) {
 }
 
 int LudoPawnController::GetMoveScore(int steps) const {
-    if (!board() || !seated() || !board()->matchTurn || !isThrow(steps))
+    if (!board() || !seated() || !board()->matchTurn || !rules::isThrow(steps))
         return 0;
     const int seat = board()->matchTurn->GetCurrentPlayerIndex();
     if (seat < 0 || seat >= board()->state().seatCount)
@@ -149,7 +143,7 @@ bool LudoPawnController::readyToMove() const {
 }
 
 bool LudoPawnController::staysOnPath(int steps) const {
-    if (!isThrow(steps))
+    if (!rules::isThrow(steps))
         return false;
     const rules::BoardState& state = board()->state();
     if (state.inBase(number_))
@@ -162,7 +156,7 @@ void LudoPawnController::MakeMove() {
     if (!readyToMove())
         return;
     const int steps = board()->boardTurn->steps();
-    if (!isThrow(steps) || !rules::canMove(board()->state(), number_, steps)) {
+    if (!rules::isThrow(steps) || !rules::canMove(board()->state(), number_, steps)) {
         app().log().warning("Pawn \"" + element().path() + "\" may not move with a throw of " +
                             std::to_string(steps) + "; the move was not made.");
         return;
