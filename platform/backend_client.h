@@ -23,10 +23,10 @@ enum class BackendErrorCode : int {
     EmailTaken = 1005,         // registration with an address that has an account
     InvalidEmail = 1006,
     InvalidPassword = 1007,
-    LimitExceeded = 1008,      // too large, too many keys, too long
-    InvalidCode = 1009,        // unknown, used or expired recovery code
-    UnknownTitle = 1010,       // the request names another game
-    Unavailable = 1500,        // the service could not be reached or failed inside
+    LimitExceeded = 1008, // too large, too many keys, too long
+    InvalidCode = 1009,   // unknown, used or expired recovery code
+    UnknownTitle = 1010,  // the request names another game
+    Unavailable = 1500,   // the service could not be reached or failed inside
 };
 
 enum class DataPermission { Private, Public };
@@ -94,6 +94,5 @@ class BackendClient {
 
     // A token for the realtime services of application `appId`, bound to the signed-in player.
     virtual void GetPhotonAuthenticationToken(const std::string& appId,
-                                              OnResult<std::string> onResult,
-                                              OnError onError) = 0;
+                                              OnResult<std::string> onResult, OnError onError) = 0;
 };
