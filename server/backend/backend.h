@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/backend/outbox.h"
 #include "server/backend/store.h"
 
 #include <chrono>
@@ -75,9 +76,9 @@ struct Limits {
 };
 
 struct Config {
-    std::string titleId;            // requests naming another title are refused
+    std::string titleId;             // requests naming another title are refused
     std::filesystem::path outboxDir; // recovery mails, one file each
-    std::string secret;             // signs realtime tokens; 32 random bytes or more
+    std::string secret;              // signs realtime tokens; 32 random bytes or more
     std::chrono::seconds ticketLifetime{24 * 3600};
     std::chrono::seconds tokenLifetime{24 * 3600};
     std::chrono::seconds recoveryCodeLifetime{3600};
@@ -117,7 +118,21 @@ class Backend {
                                                    const std::string& appId) const;
 
   private:
-    // ... (the implementation's own members)
+    std::int64_t nowMs() const;
+    std::int64_t expiryAfter(std::chrono::seconds lifetime) const;
+    std::optional<Error> checkTitle(const std::string& titleId) const;
+    // The player whose session `ticket` opened; empty for a missing, expired or forged one.
+    std::optional<std::string> signedInPlayer(const std::string& ticket);
+    Result<Login> openSession(const std::string& playerId, bool newlyCreated);
+    // Stores `account` under a fresh player id, which it then holds; the outcome names a unique
+    // field already taken.
+    CreateOutcome createAccount(NewAccount& account);
+
+    Store& store_;
+    Config config_;
+    Outbox outbox_;
+    std::string tokenKey_;  // signs realtime tokens
+    std::string digestKey_; // keys the digests of tickets and recovery codes
 };
 
 } // namespace backend

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "server/backend/sqlite_database.h"
+
+// The player database's schema as numbered steps; a database records in PRAGMA user_version
+// how many steps it has had.
+namespace backend::schema {
+
+int latestVersion();
+
+// Applies the missing steps, each in its own transaction. Refuses (sqlite::Error) a database
+// whose version is newer than this program knows, leaving it untouched.
+void migrate(sqlite::Database& db);
+
+} // namespace backend::schema

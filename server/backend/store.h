@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// What the player backend keeps, in its own terms, so that another database can take the
+// place of SQLite. Every operation is atomic; implementations are safe to call from several
+// threads.
+namespace backend {
+
+// Raised when the database fails. The cause is in the server log by then; the caller answers
+// with a generic error.
+class StoreFailure : public std::runtime_error {
+  public:
+    StoreFailure() : std::runtime_error("the player store failed") {}
+};
+
+struct Account {
+    std::string playerId;
+    std::optional<std::string> customId;
+    std::optional<std::string> email; // as typed at registration
+    std::optional<std::string> passwordHash;
+    std::string displayName;
+    std::int64_t createdMs = 0;
+};
+
+struct NewAccount {
+    std::string playerId;
+    std::optional<std::string> customId;
+    std::optional<std::string> email;
+    std::optional<std::string> passwordHash;
+    std::int64_t createdMs = 0;
+};
+
+// Which unique field stopped an account from being created, if any.
+enum class CreateOutcome { Created, PlayerIdTaken, CustomIdTaken, EmailTaken };
+
+struct StoredValue {
+    std::string value;
+    std::int64_t updatedMs = 0;
+    bool publicRead = false;
+};
+using StoredData = std::map<std::string, StoredValue>;
+
+struct FriendEntry {
+    std::string playerId;
+    std::string displayName;
+};
+
+enum class AddFriendOutcome { Added, AlreadyFriend, UnknownPlayer, ListFull };
+
+class Store {
+  public:
+    virtual ~Store() = default;
+
+    // The server log: causes of internal failures go here, never to a client.
+    virtual void log(const std::string& line) = 0;
+
+    virtual CreateOutcome createAccount(const NewAccount& account) = 0;
+    virtual std::optional<Account> accountById(const std::string& playerId) = 0;
+    virtual std::optional<Account> accountByCustomId(const std::string& customId) = 0;
+    // E-mail addresses are compared without regard to letter case.
+    virtual std::optional<Account> accountByEmail(const std::string& email) = 0;
+    virtual void setDisplayName(const std::string& playerId, const std::string& displayName) = 0;
+
+    // Empty when there is no such player.
+    virtual std::optional<StoredData> userData(const std::string& playerId) = 0;
+    // Writes every pair with `updatedMs` and `publicRead`; keys not named keep theirs. Refused
+    // as a whole (false) when the player would then hold more than `maxKeys` keys.
+    virtual bool mergeUserData(const std::string& playerId,
+                               const std::map<std::string, std::string>& values, bool publicRead,
+                               std::int64_t updatedMs, std::size_t maxKeys) = 0;
+
+    // In the order they were added.
+    virtual std::vector<FriendEntry> friends(const std::string& ownerId) = 0;
+    virtual AddFriendOutcome addFriend(const std::string& ownerId, const std::string& friendId,
+                                       std::size_t maxFriends, std::int64_t addedMs) = 0;
+    virtual void removeFriend(const std::string& ownerId, const std::string& friendId) = 0;
+
+    // Sessions and recovery codes are known only by the digests of their secrets.
+    virtual void addSession(const std::string& ticketDigest, const std::string& playerId,
+                            std::int64_t expiresMs, std::int64_t nowMs) = 0;
+    virtual std::optional<std::string> sessionPlayer(const std::string& ticketDigest,
+                                                     std::int64_t nowMs) = 0;
+    virtual void addRecoveryCode(const std::string& codeDigest, const std::string& playerId,
+                                 std::int64_t expiresMs, std::int64_t nowMs) = 0;
+    // With an unused, unexpired code: sets the password, uses up every code of that player and
+    // ends the player's sessions; returns the player. Otherwise changes nothing.
+    virtual std::optional<std::string> redeemRecoveryCode(const std::string& codeDigest,
+                                                          std::int64_t nowMs,
+                                                          const std::string& passwordHash) = 0;
+};
+
+} // namespace backend
