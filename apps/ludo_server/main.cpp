@@ -1,0 +1,106 @@
+// ludo-server: the player backend over HTTP+JSON, on one data folder.
+
+#include "server_flags.h"
+
+#include "server/backend/backend_service.h"
+#include "server/http/http_server.h"
+
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <pthread.h>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using backend::web::LogLevel;
+
+// One line on standard error per call, whole, with the UTC time; called from every IO thread.
+void writeLog(LogLevel level, const std::string& line) {
+    static std::mutex mutex;
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char stamp[96];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, int(millis));
+    const char* name = level == LogLevel::Info      ? "info"
+                       : level == LogLevel::Warning ? "warning"
+                                                    : "error";
+    std::lock_guard lock(mutex);
+    std::cerr << stamp << ' ' << name << ' ' << line << '\n' << std::flush;
+}
+
+std::string endpointText(const boost::asio::ip::tcp::endpoint& endpoint) {
+    const std::string address = endpoint.address().to_string();
+    return (endpoint.address().is_v6() ? "[" + address + "]" : address) + ":" +
+           std::to_string(endpoint.port());
+}
+
+std::string usage() {
+    std::string text = kServerUsage;
+    text.replace(text.find("%TITLE%"), 7, LUDO_DEFAULT_TITLE_ID);
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const ParsedFlags parsed = parseServerFlags(argc, argv, LUDO_DEFAULT_TITLE_ID);
+    if (std::holds_alternative<ShowHelp>(parsed)) {
+        std::cout << usage();
+        return 0;
+    }
+    if (const auto* problem = std::get_if<std::string>(&parsed)) {
+        std::cerr << "ludo-server: " << *problem << " (see ludo-server --help)\n";
+        return 2;
+    }
+    const ServerFlags& flags = std::get<ServerFlags>(parsed);
+
+    // The stop signals are taken by sigwait below; blocked before any thread starts, so that
+    // no IO thread receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    backend::ServiceOptions serviceOptions;
+    serviceOptions.log = [](const std::string& line) { writeLog(LogLevel::Error, line); };
+    auto opened = backend::BackendService::open(flags.data, flags.title, std::move(serviceOptions));
+    if (const auto* problem = std::get_if<std::string>(&opened)) {
+        std::cerr << "ludo-server: " << *problem << '\n';
+        return 1;
+    }
+    backend::BackendService& service = *std::get<std::unique_ptr<backend::BackendService>>(opened);
+
+    backend::web::HttpServerOptions serverOptions;
+    serverOptions.endpoint = flags.listen;
+    serverOptions.threads = flags.threads;
+    serverOptions.log = writeLog;
+    std::optional<backend::web::HttpServer> server;
+    try {
+        server.emplace(service.backend(), serverOptions);
+    } catch (const std::runtime_error& failure) {
+        std::cerr << "ludo-server: " << failure.what() << '\n';
+        return 1;
+    }
+    std::cout << "ludo-server listening on " << endpointText(server->endpoint()) << std::endl;
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    writeLog(LogLevel::Info,
+             std::string("stopping on ") + (received == SIGTERM ? "SIGTERM" : "SIGINT"));
+    server->stop();
+    writeLog(LogLevel::Info, "stopped");
+    return 0;
+}

@@ -1,0 +1,105 @@
+#include "server_flags.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace net = boost::asio;
+
+const char* const kServerUsage =
+    R"(Usage: ludo-server --data DIR [--listen ADDR:PORT] [--title ID] [--threads N]
+
+Serves the player backend (accounts, player data, friends, realtime tokens) over HTTP+JSON,
+as docs/PROTOCOL.md describes, from one data folder.
+
+  --data DIR          the data folder: the SQLite store, the secret that signs realtime
+                      tokens, and the outbox of recovery mails. Made on first start.
+  --listen ADDR:PORT  where to listen (default 127.0.0.1:7350). Port 0 lets the system
+                      choose a free port. IPv6 addresses go in brackets: [::1]:7350.
+  --title ID          the backend title id of the game served; requests naming another are
+                      refused (default: this build's, %TITLE%)
+  --threads N         IO threads answering requests, 1 to 64 (default 4)
+  --help              shows this text
+
+Once listening it prints one line, "ludo-server listening on ADDR:PORT", with the actual
+port. Every request is logged to standard error (method, path, status, time taken).
+SIGTERM or SIGINT stops it: it stops accepting, answers the requests in hand and exits.
+
+Exit status: 0 after a stop, 1 when the data folder or the address cannot be used, 2 when an
+argument is missing or malformed.
+)";
+
+namespace {
+
+std::optional<net::ip::tcp::endpoint> parseEndpoint(std::string_view text) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    std::string_view host = text.substr(0, colon);
+    const std::string_view portText = text.substr(colon + 1);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    unsigned port = 0;
+    const auto [end, error] =
+        std::from_chars(portText.data(), portText.data() + portText.size(), port);
+    if (error != std::errc() || end != portText.data() + portText.size() || portText.empty() ||
+        port > 65535)
+        return std::nullopt;
+    boost::system::error_code bad;
+    const net::ip::address address = net::ip::make_address(std::string(host), bad);
+    if (bad)
+        return std::nullopt;
+    return net::ip::tcp::endpoint(address, static_cast<unsigned short>(port));
+}
+
+bool isTitleId(std::string_view title) {
+    return !title.empty() && title.size() <= 32 &&
+           std::all_of(title.begin(), title.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+           });
+}
+
+} // namespace
+
+ParsedFlags parseServerFlags(int argc, const char* const* argv, const std::string& defaultTitle) {
+    std::optional<std::string_view> listen, data, title, threads;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--help" || option == "-h")
+            return ShowHelp{};
+        std::optional<std::string_view>* target = option == "--listen"    ? &listen
+                                                  : option == "--data"    ? &data
+                                                  : option == "--title"   ? &title
+                                                  : option == "--threads" ? &threads
+                                                                          : nullptr;
+        if (target == nullptr)
+            return "unknown argument '" + std::string(option.substr(0, 40)) + "'";
+        if (target->has_value())
+            return std::string(option) + " is given twice";
+        if (i + 1 == argc)
+            return std::string(option) + " needs a value";
+        *target = argv[++i];
+    }
+    ServerFlags flags;
+    if (!data || data->empty())
+        return std::string("--data DIR is missing: say which folder holds the backend's data");
+    flags.data = std::string(*data);
+    const auto endpoint = parseEndpoint(listen.value_or("127.0.0.1:7350"));
+    if (!endpoint)
+        return "--listen wants ADDR:PORT such as 127.0.0.1:7350, not '" +
+               std::string(listen->substr(0, 60)) + "'";
+    flags.listen = *endpoint;
+    flags.title = std::string(title.value_or(defaultTitle));
+    if (!isTitleId(flags.title))
+        return "--title wants 1 to 32 letters and digits, not '" + flags.title.substr(0, 40) + "'";
+    if (threads) {
+        const auto [end, error] =
+            std::from_chars(threads->data(), threads->data() + threads->size(), flags.threads);
+        if (error != std::errc() || end != threads->data() + threads->size() || flags.threads < 1 ||
+            flags.threads > 64)
+            return "--threads wants a number from 1 to 64, not '" +
+                   std::string(threads->substr(0, 20)) + "'";
+    }
+    return flags;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "server/backend/backend.h"
+#include "server/http/listener.h"
+#include "server/http/protocol.h"
+#include "server/http/server_log.h"
+#include "server/http/session.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace backend::web {
+
+struct HttpServerOptions {
+    boost::asio::ip::tcp::endpoint endpoint{boost::asio::ip::make_address_v4("127.0.0.1"), 7350};
+    int threads = 4;
+    // Connections beyond this are closed as soon as they are accepted.
+    std::size_t maxConnections = 1024;
+    std::chrono::milliseconds timeout = wire::kServerReadTimeout;
+    ServerLog log; // empty: no lines
+};
+
+// The backend's HTTP+JSON server: listens, and answers on `threads` IO threads of its own.
+class HttpServer {
+  public:
+    // Binds, listens and starts serving; throws std::runtime_error when it cannot listen.
+    // `backend` must outlive the server.
+    HttpServer(Backend& backend, HttpServerOptions options);
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+    ~HttpServer();
+
+    // The address served, with the actual port when 0 was asked.
+    const boost::asio::ip::tcp::endpoint& endpoint() const { return listener_->endpoint(); }
+
+    // Stops accepting, lets every request in hand be answered, closes every connection and
+    // returns once the IO threads have finished.
+    void stop();
+
+  private:
+    void serve();
+
+    boost::asio::io_context io_;
+    std::shared_ptr<SessionSettings> settings_;
+    std::shared_ptr<Listener> listener_;
+    std::vector<std::thread> threads_;
+};
+
+} // namespace backend::web

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "server/http/session.h"
+#include "server/http/session_set.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <cstddef>
+#include <memory>
+
+namespace backend::web {
+
+// Accepts connections and starts a session for each, each on a strand of its own. Its own
+// work runs on one strand, so stopping and accepting never overlap.
+class Listener : public std::enable_shared_from_this<Listener> {
+  public:
+    // Binds and listens at once; throws std::runtime_error naming the address and the cause.
+    Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
+             std::shared_ptr<const SessionSettings> settings, std::size_t maxConnections);
+
+    // The address listened on, with the port the system chose when 0 was asked.
+    const boost::asio::ip::tcp::endpoint& endpoint() const { return endpoint_; }
+
+    void run();
+    // Stops accepting and asks every open session to finish. Safe from any thread.
+    void stop();
+
+  private:
+    void accept();
+    void onAccept(boost::beast::error_code error, boost::asio::ip::tcp::socket socket);
+
+    boost::asio::io_context& io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    // After a failed accept (out of descriptors, say) the next waits a moment.
+    boost::asio::steady_timer retry_;
+    boost::asio::ip::tcp::endpoint endpoint_;
+    std::shared_ptr<const SessionSettings> settings_;
+    std::size_t maxConnections_;
+    SessionSet sessions_;
+    bool stopped_ = false;
+};
+
+} // namespace backend::web

@@ -1,0 +1,141 @@
+#include "server/http/router.h"
+
+#include "server/http/protocol.h"
+#include "server/http/server_log.h"
+#include "server/http/wire_codec.h"
+
+#include <boost/beast/http/field.hpp>
+#include <boost/beast/http/verb.hpp>
+
+#include <cctype>
+#include <exception>
+#include <string_view>
+#include <variant>
+
+namespace backend::web {
+
+namespace http = boost::beast::http;
+using namespace wire::ops;
+
+namespace {
+
+bool isJsonContentType(std::string_view type) {
+    constexpr std::string_view kJson = "application/json";
+    if (type.size() < kJson.size())
+        return false;
+    for (std::size_t i = 0; i < kJson.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(type[i])) != kJson[i])
+            return false;
+    }
+    const std::string_view rest = type.substr(kJson.size());
+    return rest.empty() || rest.front() == ';' || rest.front() == ' ';
+}
+
+Response invalid(std::string_view message) {
+    return errorResponse(http::status::bad_request, ErrorCode::InvalidRequest, message);
+}
+
+} // namespace
+
+template <typename RequestMessage, typename Answer, typename Call>
+void Router::add(const wire::Operation<RequestMessage, Answer>& operation, Call call) {
+    handlers_.emplace(
+        operation.name, [call](const nlohmann::json& body, const std::string& ticket) {
+            const Result<Answer> result = call(wire::read<RequestMessage>(body), ticket);
+            if (const Error* error = std::get_if<Error>(&result))
+                return errorResponse(*error);
+            return dataResponse(wire::write(std::get<Answer>(result)));
+        });
+}
+
+// Handlers hold the Backend itself, not the router, so a router may be copied or moved.
+Router::Router(Backend& backend, ServerLog log) : log_(std::move(log)) {
+    add(LoginWithCustomID, [&backend](const wire::CustomIdSignIn& r, const std::string&) {
+        return backend.loginWithCustomId(r.titleId, r.customId, r.createAccount);
+    });
+    add(LoginWithEmailAddress, [&backend](const wire::EmailSignIn& r, const std::string&) {
+        return backend.loginWithEmail(r.titleId, r.email, r.password);
+    });
+    add(RegisterPlayFabUser, [&backend](const wire::EmailSignIn& r, const std::string&) {
+        return backend.registerUser(r.titleId, r.email, r.password);
+    });
+    add(SendAccountRecoveryEmail, [&backend](const wire::RecoveryRequest& r, const std::string&) {
+        return backend.sendAccountRecoveryEmail(r.titleId, r.email);
+    });
+    add(ResetPassword, [&backend](const wire::PasswordReset& r, const std::string&) {
+        return backend.resetPassword(r.titleId, r.code, r.password);
+    });
+    add(UpdateUserTitleDisplayName,
+        [&backend](const wire::DisplayNameChange& r, const std::string& ticket) {
+            return backend.updateDisplayName(ticket, r.displayName);
+        });
+    add(GetUserData, [&backend](const wire::UserDataQuery& r, const std::string& ticket) {
+        return backend.getUserData(ticket, r.playerId);
+    });
+    add(UpdateUserData, [&backend](const wire::UserDataChange& r, const std::string& ticket) {
+        return backend.updateUserData(ticket, r.data, r.publicRead);
+    });
+    add(GetFriendsList, [&backend](const wire::NoFields&, const std::string& ticket) {
+        return backend.getFriendsList(ticket);
+    });
+    add(AddFriend, [&backend](const wire::FriendChange& r, const std::string& ticket) {
+        return backend.addFriend(ticket, r.friendId);
+    });
+    add(RemoveFriend, [&backend](const wire::FriendChange& r, const std::string& ticket) {
+        return backend.removeFriend(ticket, r.friendId);
+    });
+    add(GetPhotonAuthenticationToken,
+        [&backend](const wire::RealtimeTokenQuery& r,
+                   const std::string& ticket) -> Result<wire::RealtimeTokenAnswer> {
+            Result<std::string> token = backend.getRealtimeToken(ticket, r.appId);
+            if (const Error* error = std::get_if<Error>(&token))
+                return *error;
+            return wire::RealtimeTokenAnswer{std::move(std::get<std::string>(token))};
+        });
+}
+
+Response Router::handle(const Request& request) const {
+    try {
+        return route(request);
+    } catch (const wire::WireError& refused) {
+        return invalid(refused.what());
+    } catch (const std::exception& failure) {
+        log_(LogLevel::Error,
+             "internal error answering " + logPath(view(request.target())) + ": " + failure.what());
+        return errorResponse(http::status::internal_server_error, ErrorCode::Unavailable,
+                             "The game server failed to handle the request. Try again later.");
+    }
+}
+
+Response Router::route(const Request& request) const {
+    const std::string_view target = view(request.target());
+    const auto handler = target.starts_with(wire::kPathPrefix)
+                             ? handlers_.find(target.substr(wire::kPathPrefix.size()))
+                             : handlers_.end();
+    if (handler == handlers_.end())
+        return errorResponse(http::status::not_found, ErrorCode::InvalidRequest,
+                             "There is no operation at this path. Operations are POST /v1/ "
+                             "followed by the operation's name.");
+    if (request.method() != http::verb::post) {
+        Response refused = errorResponse(http::status::method_not_allowed,
+                                         ErrorCode::InvalidRequest, "Operations take POST only.");
+        refused.set(http::field::allow, "POST");
+        return refused;
+    }
+    const std::string expected = std::to_string(wire::kProtocolVersion);
+    const auto version = request.find(beastView(wire::kProtocolHeader));
+    if (version == request.end())
+        return invalid("The request has no " + std::string(wire::kProtocolHeader) +
+                       " header; this server speaks protocol " + expected + ".");
+    if (view(version->value()) != expected)
+        return invalid("The request speaks protocol \"" + printable(view(version->value()), 16) +
+                       "\" but this server speaks protocol " + expected +
+                       ". Update the game to play on this server.");
+    if (!isJsonContentType(view(request[http::field::content_type])))
+        return errorResponse(http::status::unsupported_media_type, ErrorCode::InvalidRequest,
+                             "The body must be JSON, sent as Content-Type: application/json.");
+    const nlohmann::json body = wire::parseJson(request.body());
+    return handler->second(body, std::string(view(request[beastView(wire::kTicketHeader)])));
+}
+
+} // namespace backend::web

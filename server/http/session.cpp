@@ -1,0 +1,166 @@
+#include "server/http/session.h"
+
+#include "server/http/protocol.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/error.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core/bind_handler.hpp>
+#include <boost/beast/core/error.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/field.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include <cstdio>
+
+namespace backend::web {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+namespace {
+
+constexpr std::chrono::seconds kDrainTime{2};
+constexpr std::size_t kMaxDrained = 4 * wire::kMaxRequestBody;
+
+bool isHttpParseError(const beast::error_code& error) {
+    return error.category() == beast::error_code(http::error::bad_method).category();
+}
+
+std::string milliseconds(std::chrono::steady_clock::duration elapsed) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f ms",
+                  std::chrono::duration<double, std::milli>(elapsed).count());
+    return text;
+}
+
+} // namespace
+
+Session::Session(tcp::socket&& socket, std::shared_ptr<const SessionSettings> settings)
+    : stream_(std::move(socket)), settings_(std::move(settings)) {}
+
+void Session::run() {
+    net::dispatch(stream_.get_executor(),
+                  beast::bind_front_handler(&Session::read, shared_from_this()));
+}
+
+void Session::stop() {
+    net::post(stream_.get_executor(), [self = shared_from_this()] {
+        self->stopping_ = true;
+        if (self->reading_)
+            self->stream_.cancel();
+    });
+}
+
+void Session::read() {
+    if (stopping_)
+        return close();
+    parser_.emplace();
+    parser_->body_limit(wire::kMaxRequestBody);
+    parser_->header_limit(wire::kMaxRequestHeader);
+    stream_.expires_after(settings_->timeout);
+    reading_ = true;
+    http::async_read(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
+}
+
+void Session::onRead(beast::error_code error) {
+    reading_ = false;
+    started_ = std::chrono::steady_clock::now();
+    if (parser_->is_header_done()) {
+        method_ = printable(view(parser_->get().method_string()), 16);
+        path_ = logPath(view(parser_->get().target()));
+    } else {
+        method_ = "-";
+        path_ = "-";
+    }
+    if (error)
+        return refuse(error);
+    Request request = parser_->release();
+    Response response = settings_->router.handle(request);
+    response.version(request.version());
+    send(std::move(response), request.keep_alive() && !stopping_);
+}
+
+void Session::refuse(beast::error_code error) {
+    if (error == http::error::body_limit) {
+        refused_ = true;
+        return send(errorResponse(http::status::payload_too_large, ErrorCode::LimitExceeded,
+                                  "The request body is over " +
+                                      std::to_string(wire::kMaxRequestBody) + " bytes."),
+                    false);
+    }
+    if (error == http::error::header_limit) {
+        refused_ = true;
+        return send(errorResponse(http::status::request_header_fields_too_large,
+                                  ErrorCode::InvalidRequest,
+                                  "The request header is over " +
+                                      std::to_string(wire::kMaxRequestHeader) + " bytes."),
+                    false);
+    }
+    // A connection closed between requests, cut mid-request, timed out or stopped needs no
+    // answer: nobody is waiting for one.
+    if (isHttpParseError(error) && error != http::error::end_of_stream &&
+        error != http::error::partial_message) {
+        refused_ = true;
+        return send(errorResponse(http::status::bad_request, ErrorCode::InvalidRequest,
+                                  "The request is not valid HTTP/1.1 (" + error.message() + ")."),
+                    false);
+    }
+    close();
+}
+
+void Session::send(Response response, bool keepAlive) {
+    response_ = std::move(response);
+    response_.set(http::field::server, "ludo-server");
+    response_.keep_alive(keepAlive);
+    stream_.expires_after(settings_->timeout);
+    http::async_write(stream_, response_,
+                      [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+                          self->onWrite(keepAlive, error);
+                      });
+}
+
+void Session::onWrite(bool keepAlive, beast::error_code error) {
+    settings_->log(LogLevel::Info, method_ + " " + path_ + " " +
+                                       std::to_string(response_.result_int()) + " " +
+                                       milliseconds(std::chrono::steady_clock::now() - started_) +
+                                       (error ? " (not delivered: " + error.message() + ")" : ""));
+    if (error)
+        return close();
+    if (refused_)
+        return drainThenClose();
+    if (!keepAlive || stopping_)
+        return close();
+    read();
+}
+
+void Session::drainThenClose() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(kDrainTime);
+    drain();
+}
+
+void Session::drain() {
+    buffer_.consume(buffer_.size());
+    stream_.async_read_some(buffer_.prepare(16 * 1024),
+                            [self = shared_from_this()](beast::error_code error, std::size_t size) {
+                                self->drained_ += size;
+                                if (error || self->drained_ > kMaxDrained)
+                                    return self->close();
+                                self->drain();
+                            });
+}
+
+void Session::close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.close();
+}
+
+} // namespace backend::web

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "server/http/responses.h"
+#include "server/http/router.h"
+#include "server/http/server_log.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/parser.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace backend::web {
+
+// What every connection of one server shares.
+struct SessionSettings {
+    Router router;
+    ServerLog log;
+    // For reading a whole request (an idle keep-alive connection included) and for writing
+    // an answer.
+    std::chrono::milliseconds timeout;
+};
+
+// One client connection: reads a request, answers it, and reads the next while the client
+// keeps the connection alive. All its work runs on its own strand, one request at a time.
+class Session : public std::enable_shared_from_this<Session> {
+  public:
+    Session(boost::asio::ip::tcp::socket&& socket, std::shared_ptr<const SessionSettings> settings);
+
+    void run();
+    // Lets the request in hand, if any, be answered, then closes. Safe from any thread.
+    void stop();
+
+  private:
+    void read();
+    void onRead(boost::beast::error_code error);
+    // Answers a request that could not be read whole, then closes.
+    void refuse(boost::beast::error_code error);
+    void send(Response response, bool keepAlive);
+    void onWrite(bool keepAlive, boost::beast::error_code error);
+    // After a refusal the client may still be sending; reading what is left before closing
+    // lets the refusal reach it instead of a connection reset.
+    void drainThenClose();
+    void drain();
+    void close();
+
+    boost::beast::tcp_stream stream_;
+    boost::beast::flat_buffer buffer_;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+    Response response_;
+    std::shared_ptr<const SessionSettings> settings_;
+    // What the log line of the request in hand says.
+    std::string method_;
+    std::string path_;
+    std::chrono::steady_clock::time_point started_;
+    std::size_t drained_ = 0;
+    bool reading_ = false;
+    bool refused_ = false;
+    bool stopping_ = false;
+};
+
+} // namespace backend::web

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "server/http/json_reader.h"
+#include "server/http/json_writer.h"
+#include "server/http/wire_fields.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace backend::wire {
+
+template <typename Message> nlohmann::json write(const Message& message) {
+    nlohmann::json out;
+    JsonWriter writer(out);
+    Fields<Message>::visit(writer, message);
+    return out;
+}
+
+// Throws WireError naming the first field that is missing, mistyped, out of range or unknown.
+template <typename Message> Message read(const nlohmann::json& in) {
+    Message message{};
+    JsonReader reader(in, "");
+    Fields<Message>::visit(reader, message);
+    reader.finish();
+    return message;
+}
+
+// Parses untrusted text; refuses what is not JSON or nests deeper than kMaxJsonDepth.
+nlohmann::json parseJson(std::string_view text);
+
+// JSON text of `value`; throws WireError when a text in it is not UTF-8, which JSON cannot carry.
+std::string toJsonText(const nlohmann::json& value);
+
+} // namespace backend::wire

@@ -1,0 +1,61 @@
+# Runs the built ludo-server as an operator would with arguments it must refuse: each refusal
+# is one line on standard error naming the problem, with exit status 2 (1 for a data folder it
+# cannot use), and --help explains every flag.
+#   cmake -DLUDO_SERVER=<path of ludo-server> -DWORK_DIR=<scratch folder> -P ludo_server_cli_test.cmake
+
+function(run_server expected_status)
+  execute_process(COMMAND ${LUDO_SERVER} ${ARGN} TIMEOUT 20
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status STREQUAL expected_status)
+    message(FATAL_ERROR "ludo-server ${ARGN}\n  exit status ${status}, wanted ${expected_status}\n"
+                        "  stdout: ${out}\n  stderr: ${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_refusal part)
+  string(FIND "${err}" "${part}" found)
+  string(REGEX MATCHALL "\n" lines "${err}")
+  list(LENGTH lines line_count)
+  if(found EQUAL -1 OR NOT line_count EQUAL 1 OR NOT out STREQUAL "")
+    message(FATAL_ERROR "wanted one line naming '${part}', got: ${err}${out}")
+  endif()
+endfunction()
+
+run_server(0 --help)
+foreach(flag --data --listen --title --threads --help SIGTERM)
+  string(FIND "${out}" "${flag}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "--help does not explain ${flag}:\n${out}")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+set(data "${WORK_DIR}/data")
+
+run_server(2 --listen 127.0.0.1:0)
+expect_refusal("--data DIR is missing")
+run_server(2 --data "${data}" --listen localhost)
+expect_refusal("--listen wants ADDR:PORT")
+run_server(2 --data "${data}" --listen 127.0.0.1:65536)
+expect_refusal("--listen wants ADDR:PORT")
+run_server(2 --data "${data}" --listen 300.1.1.1:7350)
+expect_refusal("--listen wants ADDR:PORT")
+run_server(2 --data "${data}" --threads 0)
+expect_refusal("--threads wants a number from 1 to 64")
+run_server(2 --data "${data}" --threads 4x)
+expect_refusal("--threads wants a number from 1 to 64")
+run_server(2 --data "${data}" --title "4A 7E")
+expect_refusal("--title wants")
+run_server(2 --data "${data}" --verbose)
+expect_refusal("unknown argument '--verbose'")
+run_server(2 --data "${data}" --data "${data}")
+expect_refusal("--data is given twice")
+run_server(2 --data)
+expect_refusal("--data needs a value")
+
+file(WRITE "${WORK_DIR}/not-a-folder" "")
+run_server(1 --data "${WORK_DIR}/not-a-folder" --listen 127.0.0.1:0)
+expect_refusal("not-a-folder")
