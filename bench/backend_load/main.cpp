@@ -4,7 +4,7 @@
 // per client count.
 
 #include "load_client.h"
-#include "server_process.h"
+#include "server/process/server_process.h"
 
 #include "server/http/wire_codec.h"
 #include "server/http/wire_messages.h"

@@ -2,7 +2,7 @@
 // restart on the same data folder, every write it acknowledged is there.
 
 #include "platform/backend/http_backend_client.h"
-#include "server_process.h"
+#include "server/process/server_process.h"
 #include "tests/platform/client_requests.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "server_process.h"
+#include "server/process/server_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
