@@ -1,0 +1,61 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+// Vocabulary shared by the room hub and the chat hub. Both are transport-free and
+// single-threaded by contract: the transport owns the threads and calls in from one place.
+namespace realtime {
+
+// Monotonic time given by the caller (ms since any fixed origin): the hubs never read a clock.
+using Time = std::chrono::milliseconds;
+
+// A connected client as the transport knows it; never reused within a hub.
+using SessionId = std::uint64_t;
+
+// The custom authentication a client presents.
+struct Credentials {
+    std::string username; // the backend player id
+    std::string token;    // issued by the backend for that player
+};
+
+// The backend's check: the player id the token was issued to, when it is genuine and
+// bound to `username` and `appId`.
+using TokenVerifier = std::function<std::optional<std::string>(
+    const std::string& token, const std::string& username, const std::string& appId)>;
+
+enum class HubError {
+    AuthenticationFailed,
+    InvalidRequest, // malformed or not allowed in the client's current state
+    NameTaken,
+    RoomMissing,
+    RoomFull,
+    RoomClosed,
+    NoMatchFound,
+    LimitExceeded,
+};
+
+struct Failure {
+    HubError code = HubError::InvalidRequest;
+    std::string message; // fit to show a player
+};
+
+template <typename T> using Result = std::variant<T, Failure>;
+
+// The last message a session receives when the hub itself ends it (no heartbeat, queue
+// full, signed in elsewhere); the transport then closes the connection.
+struct Disconnected {
+    std::string reason;
+};
+
+// Checks the presented credentials; gives the user id on success.
+Result<std::string> authenticate(const TokenVerifier& verifier, const std::string& appId,
+                                 const Credentials& credentials, std::size_t maxUsernameLength,
+                                 std::size_t maxTokenLength);
+
+} // namespace realtime

@@ -1,0 +1,153 @@
+#include "server/realtime/chat_hub.h"
+#include "tests/server/realtime_hub_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace realtime_testing {
+namespace {
+
+class ChatHubTest : public ::testing::Test {
+  protected:
+    static ChatLimits tight() {
+        ChatLimits limits;
+        limits.maxChannelsPerClient = 2;
+        limits.maxMessageBytes = 64;
+        limits.maxFriendsPerClient = 3;
+        return limits;
+    }
+
+    SessionId connect(const std::string& user, Time now = 0ms) {
+        const SessionId session = connectAs(hub, user, now);
+        hub.drain(session);
+        return session;
+    }
+
+    std::vector<StatusUpdate> statuses(SessionId session) {
+        return only<StatusUpdate>(hub.drain(session));
+    }
+
+    std::optional<HubError> failureOf(SessionId session) {
+        const auto failures = only<ChatRequestFailed>(hub.drain(session));
+        return failures.empty() ? std::nullopt : std::optional(failures.back().failure.code);
+    }
+
+    ChatHub hub{ChatHubConfig{kAppId, fakeVerify, tight()}};
+};
+
+TEST_F(ChatHubTest, RefusesATokenNotIssuedForTheUser) {
+    auto result = hub.connect(Credentials{"A", tokenFor("B")}, 0ms);
+    ASSERT_TRUE(std::holds_alternative<Failure>(result));
+    EXPECT_EQ(std::get<Failure>(result).code, HubError::AuthenticationFailed);
+    const SessionId a = connectAs(hub, "A");
+    EXPECT_TRUE(std::holds_alternative<ChatConnected>(hub.drain(a).at(0)));
+}
+
+TEST_F(ChatHubTest, RegisteringReportsTheCurrentStatusOfEachUser) {
+    struct Case {
+        const char* what;
+        std::optional<int> statusSet; // nullopt: the user is not connected
+        int reported;
+    };
+    const std::vector<Case> cases = {
+        {"not connected", std::nullopt, 0},
+        {"connected", -1, 2},
+        {"online", 2, 2},
+        {"away", 3, 3},
+        {"playing", 6, 6},
+        {"invisible", 1, 0},
+    };
+    for (const Case& c : cases) {
+        ChatHub local(ChatHubConfig{kAppId, fakeVerify, {}});
+        if (c.statusSet) {
+            const SessionId friendSession = connectAs(local, "F");
+            if (*c.statusSet >= 0) {
+                local.setStatus(friendSession, *c.statusSet);
+            }
+        }
+        const SessionId watcher = connectAs(local, "W");
+        local.drain(watcher);
+        local.addStatusFriends(watcher, {"F"});
+        EXPECT_EQ(only<StatusUpdate>(local.drain(watcher)),
+                  (std::vector<StatusUpdate>{{"F", c.reported}}))
+            << c.what;
+    }
+}
+
+TEST_F(ChatHubTest, EveryChangeIsReportedUntilUnregistered) {
+    const SessionId watcher = connect("W");
+    hub.addStatusFriends(watcher, {"F", "G"});
+    EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"F", 0}, {"G", 0}}));
+
+    const SessionId f = connect("F");
+    EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"F", 2}}));
+    hub.setStatus(f, 2); // no change, no report
+    EXPECT_TRUE(statuses(watcher).empty());
+    hub.setStatus(f, 3);
+    hub.setStatus(f, 1);
+    EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"F", 3}, {"F", 0}}));
+    hub.setStatus(f, 2);
+    hub.close(f);
+    EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"F", 2}, {"F", 0}}));
+
+    hub.removeStatusFriends(watcher, {"F"});
+    connect("F");
+    const SessionId g = connect("G");
+    EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"G", 2}}));
+    hub.addStatusFriends(watcher, {"G"}); // already followed: not reported again
+    EXPECT_TRUE(statuses(watcher).empty());
+    hub.setStatus(g, 9);
+    EXPECT_EQ(failureOf(g), HubError::InvalidRequest);
+}
+
+TEST_F(ChatHubTest, PrivateMessagesReachTheRecipientAndEchoToTheSender) {
+    const SessionId a = connect("A");
+    const SessionId b = connect("B");
+    hub.sendPrivateMessage(a, "B", "INVITE_TO_PLAY_PRIVATE;Ann;500;12345678");
+    for (SessionId session : {a, b}) {
+        const auto messages = only<PrivateMessage>(hub.drain(session));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].sender, "A");
+        EXPECT_EQ(messages[0].recipient, "B");
+        EXPECT_EQ(messages[0].text, "INVITE_TO_PLAY_PRIVATE;Ann;500;12345678");
+    }
+    hub.sendPrivateMessage(a, "NOBODY", "hi");
+    EXPECT_EQ(only<PrivateMessage>(hub.drain(a)).size(), 1u);
+    hub.sendPrivateMessage(a, "A", "to myself");
+    EXPECT_EQ(only<PrivateMessage>(hub.drain(a)).size(), 1u);
+}
+
+TEST_F(ChatHubTest, OverTheLimitsTheClientIsToldAndTheHubGoesOn) {
+    const SessionId a = connect("A");
+    const SessionId b = connect("B");
+    hub.sendPrivateMessage(a, "B", std::string(65, 'x'));
+    EXPECT_EQ(failureOf(a), HubError::LimitExceeded);
+    EXPECT_TRUE(hub.drain(b).empty());
+    hub.subscribe(a, {"one", "two", "three"});
+    EXPECT_EQ(failureOf(a), HubError::LimitExceeded);
+    hub.subscribe(a, {std::string(65, 'c')});
+    EXPECT_EQ(failureOf(a), HubError::LimitExceeded);
+    hub.addStatusFriends(a, {"F1", "F2", "F3", "F4"});
+    EXPECT_EQ(failureOf(a), HubError::LimitExceeded);
+    hub.subscribe(a, {"one", "two"});
+    EXPECT_EQ(only<Subscribed>(hub.drain(a)).at(0).channels,
+              (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(ChatHubTest, SilentClientIsDisconnectedAndShownOffline) {
+    const SessionId watcher = connect("W");
+    const SessionId f = connect("F");
+    hub.addStatusFriends(watcher, {"F"});
+    hub.drain(watcher);
+    hub.heartbeat(watcher, 8000ms);
+    hub.tick(10001ms);
+    EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"F", 0}}));
+    EXPECT_TRUE(std::holds_alternative<Disconnected>(hub.drain(f).back()));
+    hub.tick(18001ms);
+    EXPECT_TRUE(std::holds_alternative<Disconnected>(hub.drain(watcher).back()));
+}
+
+} // namespace
+} // namespace realtime_testing
