@@ -319,7 +319,13 @@ TEST_F(HttpTransportTest, TheLogHasALinePerRequestAndNoSecrets) {
     });
     ASSERT_TRUE(succeeded(token));
 
-    const std::vector<std::string> lines = connector.logLines();
+    // The server writes its line once the answer is sent, so the client may see the answer
+    // first: wait a bounded while for the last line.
+    std::vector<std::string> lines = connector.logLines();
+    for (int i = 0; i < 500 && lines.size() < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        lines = connector.logLines();
+    }
     ASSERT_EQ(lines.size(), 3u);
     const std::regex requestLine(R"(POST /v1/[A-Za-z]+ \d{3} \d+\.\d\d ms)");
     for (const std::string& line : lines) {
