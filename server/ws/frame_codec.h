@@ -1,0 +1,49 @@
+#pragma once
+
+#include "server/realtime/chat_hub.h"
+#include "server/realtime/room_hub.h"
+#include "server/ws/ws_messages.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+// Frames to hub calls and hub messages to frames. Every frame is a JSON object whose "type"
+// names it; its other members are the fields ws_messages.h lists for it.
+namespace realtime::wire {
+
+// The largest frame either side sends; a larger one ends the connection.
+inline constexpr std::size_t kMaxFrameBytes = 64 * 1024;
+
+// Parses one untrusted frame into an object with a "type"; throws WireError saying why not.
+nlohmann::json parseFrame(std::string_view text);
+std::string frameType(const nlohmann::json& frame);
+
+template <typename Message> Message read(const nlohmann::json& frame) {
+    Message message{};
+    FrameReader reader(frame, "");
+    Fields<Message>::visit(reader, message);
+    reader.finish();
+    return message;
+}
+
+template <typename Message> std::string writeFrame(std::string_view type, const Message& message) {
+    nlohmann::json out = nlohmann::json::object();
+    out["type"] = type;
+    FrameWriter writer(out);
+    Fields<Message>::visit(writer, message);
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Calls the hub for a request frame; throws WireError for an unknown or malformed one.
+void applyRoomFrame(RoomHub& hub, SessionId session, const nlohmann::json& frame, Time now);
+void applyChatFrame(ChatHub& hub, SessionId session, const nlohmann::json& frame, Time now);
+
+std::string writeRoomMessage(const RoomMessage& message);
+std::string writeChatMessage(const ChatMessage& message);
+std::string writeConnectFailed(const Failure& failure);
+
+std::string_view errorName(HubError code);
+
+} // namespace realtime::wire

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "server/ws/hub_driver.h"
+#include "server/ws/ws_session.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+namespace realtime::ws {
+
+// The WebSocket paths of the two services.
+inline constexpr std::string_view kRoomsPath = "/v1/rooms";
+inline constexpr std::string_view kChatPath = "/v1/chat";
+
+struct RealtimeServiceConfig {
+    RoomHubConfig rooms;
+    ChatHubConfig chat;
+    // How often silent sessions are looked for.
+    std::chrono::milliseconds tickInterval{250};
+};
+
+// The room hub and the chat hub behind WebSocket: takes over upgraded connections and runs
+// the hubs' timer on a strand of its own.
+class RealtimeService : public std::enable_shared_from_this<RealtimeService> {
+  public:
+    RealtimeService(boost::asio::io_context& io, RealtimeServiceConfig config);
+
+    // Whether `target` is one of the services' paths.
+    static bool serves(std::string_view target);
+    // Hands an upgrade request for kRoomsPath or kChatPath, read whole, to a new session.
+    void upgrade(boost::asio::ip::tcp::socket&& socket, UpgradeRequest request);
+
+    void start();
+    // Stops the timer and closes every connection. Safe from any thread.
+    void stop();
+    // Connections not yet fully closed.
+    std::size_t openSessions();
+
+  private:
+    void scheduleTick();
+
+    RoomDriver rooms_;
+    ChatDriver chat_;
+    boost::asio::steady_timer timer_;
+    std::chrono::milliseconds tickInterval_;
+    std::mutex sessionsMutex_;
+    std::vector<std::weak_ptr<WsSession>> sessions_;
+    bool stopped_ = false;
+};
+
+} // namespace realtime::ws

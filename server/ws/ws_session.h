@@ -1,0 +1,60 @@
+#pragma once
+
+#include "server/ws/hub_port.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/websocket/stream.hpp>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace realtime::ws {
+
+using UpgradeRequest = boost::beast::http::request<boost::beast::http::string_body>;
+
+// One WebSocket connection to a hub. Its first frame must be Connect; after that every text
+// frame is a request and any frame or ping counts as a heartbeat. All its work runs on its
+// own strand; one write is in flight at a time, with a bounded queue behind it.
+class WsSession final : public Outbox, public std::enable_shared_from_this<WsSession> {
+  public:
+    WsSession(boost::asio::ip::tcp::socket&& socket, HubPort& port);
+
+    // Completes the handshake of an upgrade request already read.
+    void run(UpgradeRequest request);
+    // Closes the connection, telling the client why. Safe from any thread.
+    void stop(std::string reason);
+
+    void deliver(std::vector<Frame> frames, std::optional<std::string> closeReason) override;
+
+  private:
+    void onAccept(boost::beast::error_code error);
+    void read();
+    void onRead(boost::beast::error_code error);
+    void handle(const std::string& text);
+    void send(Frame frame);
+    void write();
+    void onWrite(boost::beast::error_code error);
+    // Sends what is queued, then closes with `code` and `reason`.
+    void closeAfterWrites(boost::beast::websocket::close_code code, std::string reason);
+    void startClose();
+    // The connection is over: the hub hears of it once.
+    void finish();
+
+    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    boost::beast::flat_buffer buffer_;
+    HubPort& port_;
+    std::optional<SessionId> session_;
+    std::deque<Frame> queue_;
+    bool writing_ = false;
+    std::optional<boost::beast::websocket::close_reason> closing_;
+    bool closeStarted_ = false;
+    bool finished_ = false;
+};
+
+} // namespace realtime::ws

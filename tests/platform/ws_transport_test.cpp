@@ -1,0 +1,305 @@
+// What only the WebSocket transport of the realtime services can get wrong: refused tokens,
+// oversized and malformed frames, clients that vanish, and order under load.
+
+#include "server/ws/ws_server.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/websocket.hpp>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace platform_tests {
+namespace {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+constexpr auto kWait = 5s;
+
+// Genuine tokens are "token-" + the username.
+realtime::TokenVerifier testVerifier() {
+    return [](const std::string& token, const std::string& username,
+              const std::string&) -> std::optional<std::string> {
+        if (token == "token-" + username)
+            return username;
+        return std::nullopt;
+    };
+}
+
+realtime::ws::RealtimeServiceConfig testConfig(realtime::Time heartbeatTimeout) {
+    realtime::ws::RealtimeServiceConfig config;
+    config.rooms.appId = "app";
+    config.rooms.verifyToken = testVerifier();
+    config.rooms.limits.eventsPerSecond = 100000;
+    config.rooms.limits.heartbeatTimeout = heartbeatTimeout;
+    config.chat.appId = "app";
+    config.chat.verifyToken = testVerifier();
+    config.tickInterval = 50ms;
+    return config;
+}
+
+// A client that waits a bounded time for every frame it expects.
+class Client {
+  public:
+    Client(const tcp::endpoint& endpoint, const std::string& path = "/v1/rooms") : ws_(io_) {
+        beast::get_lowest_layer(ws_).connect(endpoint);
+        ws_.handshake("127.0.0.1", path);
+        ws_.read_message_max(1024 * 1024);
+    }
+
+    void sendText(const std::string& text) {
+        ws_.text(true);
+        ws_.write(net::buffer(text));
+    }
+    void send(const json& frame) { sendText(frame.dump()); }
+
+    // The next frame, or nullopt once the server has closed (see closeReason()).
+    std::optional<json> next() {
+        std::optional<beast::error_code> result;
+        beast::flat_buffer buffer;
+        ws_.async_read(buffer, [&](beast::error_code error, std::size_t) { result = error; });
+        io_.restart();
+        io_.run_for(kWait);
+        if (!result) {
+            beast::get_lowest_layer(ws_).socket().close();
+            io_.restart();
+            io_.run();
+            ADD_FAILURE() << "no frame within the wait";
+            return std::nullopt;
+        }
+        if (*result)
+            return std::nullopt;
+        return json::parse(beast::buffers_to_string(buffer.data()));
+    }
+
+    // The next frame, which must have the given type.
+    json expect(const std::string& type) {
+        const std::optional<json> frame = next();
+        if (!frame) {
+            ADD_FAILURE() << "closed while waiting for " << type << ": " << ws_.reason().reason;
+            return json::object();
+        }
+        EXPECT_EQ((*frame)["type"], type) << frame->dump();
+        return *frame;
+    }
+
+    // Waits past other frames for one of `type`.
+    json awaitType(const std::string& type) {
+        for (std::optional<json> frame = next(); frame; frame = next())
+            if ((*frame)["type"] == type)
+                return *frame;
+        ADD_FAILURE() << "closed while waiting for " << type;
+        return json::object();
+    }
+
+    void connect(const std::string& username) {
+        send({{"type", "Connect"}, {"username", username}, {"token", "token-" + username}});
+    }
+
+    const websocket::close_reason& closeReason() const { return ws_.reason(); }
+    // Closes the socket without a close frame, as a crashed client would.
+    void kill() { beast::get_lowest_layer(ws_).socket().close(); }
+
+  private:
+    net::io_context io_;
+    websocket::stream<beast::tcp_stream> ws_;
+};
+
+json createRoom(const std::string& name) {
+    return {{"type", "CreateRoom"},
+            {"name", name},
+            {"maxPlayers", 4},
+            {"isVisible", true},
+            {"isOpen", true},
+            {"customProperties", json::object()},
+            {"lobbyProperties", json::array()}};
+}
+
+class WsTransport : public ::testing::Test {
+  protected:
+    explicit WsTransport(realtime::Time heartbeatTimeout = 10s)
+        : server(testConfig(heartbeatTimeout), {}) {}
+
+    realtime::ws::WsServer server;
+
+    std::unique_ptr<Client> connected(const std::string& username) {
+        auto client = std::make_unique<Client>(server.endpoint());
+        client->connect(username);
+        client->expect("ConnectedToMaster");
+        return client;
+    }
+
+    // Two players in one room, the first its master.
+    std::pair<std::unique_ptr<Client>, std::unique_ptr<Client>> roomOfTwo() {
+        auto first = connected("AAAA000000000001");
+        first->send(createRoom("table"));
+        first->expect("JoinedRoom");
+        auto second = connected("AAAA000000000002");
+        second->send({{"type", "JoinRoom"}, {"name", "table"}});
+        EXPECT_EQ(second->expect("JoinedRoom")["localActor"], 2);
+        first->expect("PlayerEntered");
+        return {std::move(first), std::move(second)};
+    }
+};
+
+TEST_F(WsTransport, RefusesAWrongTokenWithItsReasonAndCloses) {
+    Client client(server.endpoint());
+    client.send({{"type", "Connect"}, {"username", "AAAA000000000001"}, {"token", "forged"}});
+    const json refusal = client.expect("ConnectFailed");
+    EXPECT_EQ(refusal["code"], "AuthenticationFailed");
+    EXPECT_EQ(refusal["message"], "The token was refused for this username; sign in again.");
+    EXPECT_FALSE(client.next());
+    EXPECT_EQ(client.closeReason().code, websocket::close_code::policy_error);
+    EXPECT_EQ(std::string(client.closeReason().reason.data(), client.closeReason().reason.size()),
+              refusal["message"]);
+}
+
+TEST_F(WsTransport, TheChatServiceRefusesAWrongTokenToo) {
+    Client client(server.endpoint(), "/v1/chat");
+    client.send({{"type", "Connect"}, {"username", "AAAA000000000001"}, {"token", ""}});
+    EXPECT_EQ(client.expect("ConnectFailed")["code"], "AuthenticationFailed");
+    EXPECT_FALSE(client.next());
+}
+
+TEST_F(WsTransport, ClosesOnAnOversizedFrameAndKeepsServingOthers) {
+    auto [first, second] = roomOfTwo();
+    auto big = connected("AAAA000000000003");
+    big->sendText(std::string(realtime::wire::kMaxFrameBytes + 1, 'x'));
+    EXPECT_FALSE(big->next());
+    EXPECT_EQ(big->closeReason().code, websocket::close_code::too_big);
+    EXPECT_NE(std::string(big->closeReason().reason.data(), big->closeReason().reason.size())
+                  .find("65536 bytes"),
+              std::string::npos);
+
+    first->send({{"type", "RaiseEvent"}, {"code", 7}, {"content", "still here"}});
+    const json event = second->expect("EventReceived");
+    EXPECT_EQ(event["content"], "still here");
+    EXPECT_EQ(event["senderActor"], 1);
+    connected("AAAA000000000004");
+}
+
+TEST_F(WsTransport, AKilledClientIsSeenLeftAndTheMasterMoves) {
+    auto [first, second] = roomOfTwo();
+    first->kill();
+    EXPECT_EQ(second->expect("PlayerLeft")["actorNumber"], 1);
+    EXPECT_EQ(second->expect("MasterChanged")["masterActor"], 2);
+}
+
+// A heartbeat timeout short enough to wait for.
+class WsTransportShortHeartbeat : public WsTransport {
+  protected:
+    WsTransportShortHeartbeat() : WsTransport(600ms) {}
+};
+
+TEST_F(WsTransportShortHeartbeat, ASilentClientIsEndedByTheTimerAndSeenLeft) {
+    auto [first, second] = roomOfTwo();
+    // Only the second keeps talking; the first stays connected but says nothing.
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    std::optional<json> left;
+    while (!left && std::chrono::steady_clock::now() < deadline) {
+        second->send({{"type", "SetRoomFlags"}, {"isOpen", true}, {"isVisible", nullptr}});
+        const std::optional<json> frame = second->next();
+        ASSERT_TRUE(frame);
+        if ((*frame)["type"] == "PlayerLeft")
+            left = frame;
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(left);
+    EXPECT_EQ((*left)["actorNumber"], 1);
+    EXPECT_EQ(first->awaitType("Disconnected")["reason"].is_string(), true);
+    EXPECT_FALSE(first->next());
+}
+
+TEST_F(WsTransport, AThousandEventsArriveInTheOrderRaised) {
+    auto [first, second] = roomOfTwo();
+    constexpr int kEvents = 1000;
+    for (int i = 0; i < kEvents; ++i)
+        first->send({{"type", "RaiseEvent"}, {"code", 1}, {"content", {i, "n"}}});
+    for (int i = 0; i < kEvents; ++i) {
+        const json event = second->expect("EventReceived");
+        ASSERT_EQ(event.value("content", json()), json::array({i, "n"})) << "event " << i;
+        ASSERT_EQ(event.value("senderActor", 0), 1);
+    }
+}
+
+TEST_F(WsTransport, AnswersMalformedFramesWithAnErrorAndStaysOpen) {
+    struct Case {
+        std::string frame;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"{not json", "not valid JSON"},
+        {"[1, 2]", "must be a JSON object"},
+        {R"({"kind": "JoinLobby"})", "\"type\""},
+        {R"({"type": "Dance"})", "\"Dance\" is not a request"},
+        {R"({"type": "JoinRoom"})", "\"name\" is missing"},
+        {R"({"type": "JoinRoom", "name": 5})", "\"name\" must be a text"},
+        {R"({"type": "JoinLobby", "extra": 1})", "\"extra\" is not part"},
+        {R"({"type": "RaiseEvent", "code": 256, "content": null})", "\"code\" must be a whole"},
+        {R"({"type": "RaiseEvent", "code": 1, "content": 4294967296})", "32-bit"},
+        {R"({"type": "RaiseEvent", "code": 1, "content": [[1]]})", "32-bit"},
+        {R"({"type": "CreateRoom", "name": "x", "maxPlayers": 4, "isVisible": true,
+             "isOpen": "yes", "customProperties": {}, "lobbyProperties": []})",
+         "\"isOpen\" must be true or false"},
+        {R"({"type": "JoinRandomRoom", "expected": {"mode": {"a": 1}}})", "expected.mode"},
+        {std::string(40, '[') + std::string(40, ']'), "nests deeper"},
+    };
+    auto client = connected("AAAA000000000001");
+    for (const Case& c : cases) {
+        client->sendText(c.frame);
+        const json error = client->expect("Error");
+        EXPECT_NE(error.value("message", "").find(c.says), std::string::npos)
+            << c.frame << " answered " << error.dump();
+    }
+    client->send({{"type", "JoinLobby"}});
+    client->expect("JoinedLobby");
+}
+
+// The WebSocket layer itself refuses text that is not UTF-8.
+TEST_F(WsTransport, ClosesOnATextFrameThatIsNotUtf8) {
+    auto client = connected("AAAA000000000001");
+    client->sendText("\"\xff\"");
+    EXPECT_FALSE(client->next());
+    EXPECT_EQ(client->closeReason().code, websocket::close_code::bad_payload);
+}
+
+TEST_F(WsTransport, WantsConnectFirst) {
+    Client client(server.endpoint());
+    client.send({{"type", "JoinLobby"}});
+    EXPECT_NE(client.expect("Error")["message"].get<std::string>().find("Connect"),
+              std::string::npos);
+    client.connect("AAAA000000000001");
+    client.expect("ConnectedToMaster");
+}
+
+TEST_F(WsTransport, ChatEchoesAPrivateMessageToItsSender) {
+    Client alice(server.endpoint(), "/v1/chat");
+    alice.connect("AAAA000000000001");
+    alice.expect("ChatConnected");
+    Client bob(server.endpoint(), "/v1/chat");
+    bob.connect("AAAA000000000002");
+    bob.expect("ChatConnected");
+    alice.send({{"type", "SendPrivateMessage"}, {"recipient", "AAAA000000000002"}, {"text", "hi"}});
+    const json sent = alice.expect("PrivateMessage");
+    EXPECT_EQ(sent, bob.expect("PrivateMessage"));
+    EXPECT_EQ(sent["sender"], "AAAA000000000001");
+    EXPECT_EQ(sent["text"], "hi");
+}
+
+} // namespace
+} // namespace platform_tests
