@@ -4,10 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh game
 build_dir="${LUDO_BUILD_DIR:-build}"
-# A new build folder leaves the tests out (their packages may be missing); an existing one
-# keeps its choice, so playing and testing share one build.
+# A new build folder leaves the tests and benchmarks out (their packages may be missing); an
+# existing one keeps its choice, so playing and testing share one build.
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  export LUDO_CMAKE_ARGS="${LUDO_CMAKE_ARGS:-} -DLUDO_BUILD_TESTS=OFF"
+  export LUDO_CMAKE_ARGS="${LUDO_CMAKE_ARGS:-} -DLUDO_BUILD_TESTS=OFF -DLUDO_BUILD_BENCH=OFF"
 fi
 scripts/build.sh ludo-zorvi
 if [ $# -eq 0 ]; then
