@@ -1,9 +1,13 @@
-// ludo-server: the player backend over HTTP+JSON, on one data folder.
+// ludo-server: the player backend over HTTP+JSON, and the room and chat services over
+// WebSocket on the same address, on one data folder.
 
 #include "server_flags.h"
 
 #include "server/backend/backend_service.h"
 #include "server/http/http_server.h"
+#include "server/ws/realtime_service.h"
+
+#include <boost/asio/io_context.hpp>
 
 #include <chrono>
 #include <csignal>
@@ -15,6 +19,7 @@
 #include <pthread.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -49,13 +54,39 @@ std::string endpointText(const boost::asio::ip::tcp::endpoint& endpoint) {
 std::string usage() {
     std::string text = kServerUsage;
     text.replace(text.find("%TITLE%"), 7, LUDO_DEFAULT_TITLE_ID);
+    text.replace(text.find("%REALTIME%"), 10, LUDO_DEFAULT_REALTIME_APP_ID);
     return text;
+}
+
+// Clients that never answer the close of their WebSocket are not waited for beyond this.
+constexpr std::chrono::seconds kRealtimeStopGrace{1};
+
+realtime::ws::RealtimeServiceConfig realtimeConfig(const backend::Backend& backend,
+                                                   const std::string& appId) {
+    const realtime::TokenVerifier verify =
+        [&backend](const std::string& token, const std::string& username, const std::string& app) {
+            return backend.verifyRealtimeToken(token, username, app);
+        };
+    realtime::ws::RealtimeServiceConfig config;
+    config.rooms.appId = appId;
+    config.rooms.verifyToken = verify;
+    config.chat.appId = appId;
+    config.chat.verifyToken = verify;
+    return config;
+}
+
+void stopRealtime(realtime::ws::RealtimeService& realtime) {
+    realtime.stop();
+    const auto deadline = std::chrono::steady_clock::now() + kRealtimeStopGrace;
+    while (realtime.openSessions() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const ParsedFlags parsed = parseServerFlags(argc, argv, LUDO_DEFAULT_TITLE_ID);
+    const ParsedFlags parsed =
+        parseServerFlags(argc, argv, LUDO_DEFAULT_TITLE_ID, LUDO_DEFAULT_REALTIME_APP_ID);
     if (std::holds_alternative<ShowHelp>(parsed)) {
         std::cout << usage();
         return 0;
@@ -83,15 +114,29 @@ int main(int argc, char** argv) {
     }
     backend::BackendService& service = *std::get<std::unique_ptr<backend::BackendService>>(opened);
 
+    // The hubs' timer runs here; their connections run on the HTTP server's IO threads.
+    boost::asio::io_context realtimeIo;
+    const auto realtime = std::make_shared<realtime::ws::RealtimeService>(
+        realtimeIo, realtimeConfig(service.backend(), flags.realtimeApp));
+    realtime->start();
+    std::thread realtimeThread([&realtimeIo] { realtimeIo.run(); });
+
     backend::web::HttpServerOptions serverOptions;
     serverOptions.endpoint = flags.listen;
     serverOptions.threads = flags.threads;
     serverOptions.log = writeLog;
+    serverOptions.upgrade = backend::web::UpgradeHook{
+        realtime::ws::RealtimeService::serves,
+        [realtime](boost::asio::ip::tcp::socket&& socket, backend::web::Request request) {
+            realtime->upgrade(std::move(socket), std::move(request));
+        }};
     std::optional<backend::web::HttpServer> server;
     try {
         server.emplace(service.backend(), serverOptions);
     } catch (const std::runtime_error& failure) {
         std::cerr << "ludo-server: " << failure.what() << '\n';
+        stopRealtime(*realtime);
+        realtimeThread.join();
         return 1;
     }
     std::cout << "ludo-server listening on " << endpointText(server->endpoint()) << std::endl;
@@ -100,7 +145,11 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &received);
     writeLog(LogLevel::Info,
              std::string("stopping on ") + (received == SIGTERM ? "SIGTERM" : "SIGINT"));
+    // The realtime connections run on the server's IO threads, which end only once every
+    // connection has.
+    stopRealtime(*realtime);
     server->stop();
+    realtimeThread.join();
     writeLog(LogLevel::Info, "stopped");
     return 0;
 }

@@ -8,9 +8,11 @@
 namespace net = boost::asio;
 
 const char* const kServerUsage =
-    R"(Usage: ludo-server --data DIR [--listen ADDR:PORT] [--title ID] [--threads N]
+    R"(Usage: ludo-server --data DIR [--listen ADDR:PORT] [--title ID] [--realtime-app ID]
+                  [--threads N]
 
 Serves the player backend (accounts, player data, friends, realtime tokens) over HTTP+JSON,
+and the room and chat services over WebSocket (/v1/rooms, /v1/chat) on the same address,
 as docs/PROTOCOL.md describes, from one data folder.
 
   --data DIR          the data folder: the SQLite store, the secret that signs realtime
@@ -19,6 +21,10 @@ as docs/PROTOCOL.md describes, from one data folder.
                       choose a free port. IPv6 addresses go in brackets: [::1]:7350.
   --title ID          the backend title id of the game served; requests naming another are
                       refused (default: this build's, %TITLE%)
+  --realtime-app ID   the realtime application id the room and chat services accept
+                      tokens for: a client gets its token for this id from
+                      GetPhotonAuthenticationToken (default: this build's,
+                      %REALTIME%)
   --threads N         IO threads answering requests, 1 to 64 (default 4)
   --help              shows this text
 
@@ -53,6 +59,14 @@ std::optional<net::ip::tcp::endpoint> parseEndpoint(std::string_view text) {
     return net::ip::tcp::endpoint(address, static_cast<unsigned short>(port));
 }
 
+// Letters, digits and dashes: a GUID or a shorter name.
+bool isRealtimeAppId(std::string_view app) {
+    return !app.empty() && app.size() <= 64 && std::all_of(app.begin(), app.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+               c == '-';
+    });
+}
+
 bool isTitleId(std::string_view title) {
     return !title.empty() && title.size() <= 32 &&
            std::all_of(title.begin(), title.end(), [](char c) {
@@ -62,17 +76,19 @@ bool isTitleId(std::string_view title) {
 
 } // namespace
 
-ParsedFlags parseServerFlags(int argc, const char* const* argv, const std::string& defaultTitle) {
-    std::optional<std::string_view> listen, data, title, threads;
+ParsedFlags parseServerFlags(int argc, const char* const* argv, const std::string& defaultTitle,
+                             const std::string& defaultRealtimeApp) {
+    std::optional<std::string_view> listen, data, title, realtimeApp, threads;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--help" || option == "-h")
             return ShowHelp{};
-        std::optional<std::string_view>* target = option == "--listen"    ? &listen
-                                                  : option == "--data"    ? &data
-                                                  : option == "--title"   ? &title
-                                                  : option == "--threads" ? &threads
-                                                                          : nullptr;
+        std::optional<std::string_view>* target = option == "--listen"         ? &listen
+                                                  : option == "--data"         ? &data
+                                                  : option == "--title"        ? &title
+                                                  : option == "--realtime-app" ? &realtimeApp
+                                                  : option == "--threads"      ? &threads
+                                                                               : nullptr;
         if (target == nullptr)
             return "unknown argument '" + std::string(option.substr(0, 40)) + "'";
         if (target->has_value())
@@ -93,6 +109,10 @@ ParsedFlags parseServerFlags(int argc, const char* const* argv, const std::strin
     flags.title = std::string(title.value_or(defaultTitle));
     if (!isTitleId(flags.title))
         return "--title wants 1 to 32 letters and digits, not '" + flags.title.substr(0, 40) + "'";
+    flags.realtimeApp = std::string(realtimeApp.value_or(defaultRealtimeApp));
+    if (!isRealtimeAppId(flags.realtimeApp))
+        return "--realtime-app wants 1 to 64 letters, digits and dashes, not '" +
+               flags.realtimeApp.substr(0, 40) + "'";
     if (threads) {
         const auto [end, error] =
             std::from_chars(threads->data(), threads->data() + threads->size(), flags.threads);

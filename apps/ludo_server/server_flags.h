@@ -11,6 +11,7 @@ struct ServerFlags {
     boost::asio::ip::tcp::endpoint listen;
     std::filesystem::path data;
     std::string title;
+    std::string realtimeApp;
     int threads = 4;
 };
 
@@ -18,6 +19,7 @@ struct ShowHelp {};
 
 // What the command line asks for, or what is wrong with it (a message for the operator).
 using ParsedFlags = std::variant<ServerFlags, ShowHelp, std::string>;
-ParsedFlags parseServerFlags(int argc, const char* const* argv, const std::string& defaultTitle);
+ParsedFlags parseServerFlags(int argc, const char* const* argv, const std::string& defaultTitle,
+                             const std::string& defaultRealtimeApp);
 
 extern const char* const kServerUsage;

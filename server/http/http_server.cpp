@@ -5,11 +5,19 @@
 
 namespace backend::web {
 
+namespace {
+
+// Connections still open this long after a stop are cut: a client that never reads its
+// answer, or one that never answers the close of a WebSocket taken over by an upgrade hook.
+constexpr std::chrono::seconds kStopGrace{3};
+
+} // namespace
+
 HttpServer::HttpServer(Backend& backend, HttpServerOptions options)
     : io_(std::max(1, options.threads)) {
     ServerLog log = options.log ? options.log : [](LogLevel, const std::string&) {};
     settings_ = std::make_shared<SessionSettings>(
-        SessionSettings{Router(backend, log), log, options.timeout});
+        SessionSettings{Router(backend, log), log, options.timeout, std::move(options.upgrade)});
     listener_ =
         std::make_shared<Listener>(io_, options.endpoint, settings_, options.maxConnections);
     listener_->run();
@@ -25,6 +33,11 @@ void HttpServer::stop() {
     if (threads_.empty())
         return;
     listener_->stop();
+    // The IO threads return by themselves once every connection has closed.
+    const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
+    while (!io_.stopped() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    io_.stop();
     for (std::thread& thread : threads_)
         thread.join();
     threads_.clear();

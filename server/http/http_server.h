@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct HttpServerOptions {
     std::size_t maxConnections = 1024;
     std::chrono::milliseconds timeout = wire::kServerReadTimeout;
     ServerLog log; // empty: no lines
+    // WebSocket services sharing the address; their connections leave the server's count.
+    std::optional<UpgradeHook> upgrade;
 };
 
 // The backend's HTTP+JSON server: listens, and answers on `threads` IO threads of its own.
@@ -40,7 +43,8 @@ class HttpServer {
     const boost::asio::ip::tcp::endpoint& endpoint() const { return listener_->endpoint(); }
 
     // Stops accepting, lets every request in hand be answered, closes every connection and
-    // returns once the IO threads have finished.
+    // returns once the IO threads have finished; connections still open after a few seconds
+    // are cut.
     void stop();
 
   private:

@@ -11,6 +11,7 @@
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 
 #include <cstdio>
 
@@ -81,6 +82,8 @@ void Session::onRead(beast::error_code error) {
     if (error)
         return refuse(error);
     Request request = parser_->release();
+    if (takenForUpgrade(request))
+        return;
     Response response = settings_->router.handle(request);
     response.version(request.version());
     send(std::move(response), request.keep_alive() && !stopping_);
@@ -112,6 +115,16 @@ void Session::refuse(beast::error_code error) {
                     false);
     }
     close();
+}
+
+bool Session::takenForUpgrade(Request& request) {
+    const std::optional<UpgradeHook>& hook = settings_->upgrade;
+    if (!hook || !beast::websocket::is_upgrade(request) || !hook->serves(view(request.target())))
+        return false;
+    settings_->log(LogLevel::Info, method_ + " " + path_ + " upgraded to WebSocket");
+    stream_.expires_never();
+    hook->take(stream_.release_socket(), std::move(request));
+    return true;
 }
 
 void Session::send(Response response, bool keepAlive) {

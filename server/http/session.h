@@ -10,11 +10,21 @@
 #include <boost/beast/http/parser.hpp>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace backend::web {
+
+// Takes over connections whose request asks to become a WebSocket on a path it serves, so
+// that other services can share the backend's listening address.
+struct UpgradeHook {
+    std::function<bool(std::string_view target)> serves;
+    // Gets the socket and the upgrade request, read whole; the HTTP session is then done.
+    std::function<void(boost::asio::ip::tcp::socket&& socket, Request request)> take;
+};
 
 // What every connection of one server shares.
 struct SessionSettings {
@@ -23,6 +33,7 @@ struct SessionSettings {
     // For reading a whole request (an idle keep-alive connection included) and for writing
     // an answer.
     std::chrono::milliseconds timeout;
+    std::optional<UpgradeHook> upgrade; // none: upgrades are answered as any other request
 };
 
 // One client connection: reads a request, answers it, and reads the next while the client
@@ -40,6 +51,8 @@ class Session : public std::enable_shared_from_this<Session> {
     void onRead(boost::beast::error_code error);
     // Answers a request that could not be read whole, then closes.
     void refuse(boost::beast::error_code error);
+    // Hands the connection to the upgrade hook when the request is one of its upgrades.
+    bool takenForUpgrade(Request& request);
     void send(Response response, bool keepAlive);
     void onWrite(bool keepAlive, boost::beast::error_code error);
     // After a refusal the client may still be sending; reading what is left before closing
