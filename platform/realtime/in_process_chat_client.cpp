@@ -5,13 +5,6 @@
 
 namespace {
 
-template <typename... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
-
-template <typename F, typename... Args> void call(const F& callback, const Args&... args) {
-    if (callback)
-        callback(args...);
-}
-
 const char* const kNotConnected = "Not connected to the chat service: connect first.";
 
 } // namespace
@@ -40,7 +33,7 @@ void InProcessChatClient::Connect(const std::string&, const std::string& usernam
         return;
     }
     session_ = std::get<realtime::SessionId>(connected);
-    userId_ = username;
+    delivery_.userId = username;
 }
 
 void InProcessChatClient::Disconnect() {
@@ -65,35 +58,7 @@ void InProcessChatClient::Service() {
         }
     }
     for (const realtime::ChatMessage& message : messages)
-        deliver(message);
-}
-
-void InProcessChatClient::deliver(const realtime::ChatMessage& message) {
-    std::visit(Overloaded{
-                   [&](const realtime::ChatConnected&) {
-                       connected_ = true;
-                       call(callbacks.OnConnected);
-                   },
-                   [&](const realtime::Subscribed& subscribed) {
-                       call(callbacks.OnSubscribed, subscribed.channels);
-                   },
-                   [&](const realtime::ChatRequestFailed& failed) {
-                       call(callbacks.OnRequestFailed, failed.failure.message);
-                   },
-                   [&](const realtime::StatusUpdate& update) {
-                       call(callbacks.OnStatusUpdate, update.userId, update.status);
-                   },
-                   [&](const realtime::PrivateMessage& sent) {
-                       const std::string& other =
-                           sent.sender == userId_ ? sent.recipient : sent.sender;
-                       call(callbacks.OnPrivateMessage, sent.sender, sent.text, other);
-                   },
-                   [&](const realtime::Disconnected& disconnected) {
-                       connected_ = false;
-                       call(callbacks.OnDisconnected, disconnected.reason);
-                   },
-               },
-               message);
+        delivery_.deliver(message, callbacks);
 }
 
 template <typename Request>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/chat_client.h"
+#include "platform/realtime/chat_delivery.h"
 #include "server/realtime/chat_hub.h"
 
 #include "engine/app.h"
@@ -27,7 +28,7 @@ class InProcessChatClient : public ChatClient {
                  const std::string& token) override;
     void Disconnect() override;
     void Service() override;
-    bool IsConnected() const override { return connected_; }
+    bool IsConnected() const override { return delivery_.connected; }
 
     void Subscribe(const std::vector<std::string>& channels) override;
     void SetOnlineStatus(int status) override;
@@ -39,13 +40,11 @@ class InProcessChatClient : public ChatClient {
     realtime::Time hubNow() const;
     // Runs `request` on the live session, else keeps a failure for the next Service().
     template <typename Request> void send(realtime::ChatRequest kind, Request request);
-    void deliver(const realtime::ChatMessage& message);
 
     engine::App& app_;
     realtime::ChatHub& hub_;
     std::optional<realtime::SessionId> session_;
-    std::string userId_;
-    bool connected_ = false;
+    realtime_clients::ChatDelivery delivery_;
     // Answers made here rather than by the hub, delivered first by the next Service().
     std::vector<realtime::ChatMessage> local_;
 };

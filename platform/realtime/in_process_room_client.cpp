@@ -107,13 +107,7 @@ void InProcessRoomClient::JoinRandomRoom(const RoomProperties& expected) {
 }
 
 void InProcessRoomClient::CreateRoom(const std::string& name, const RoomOptions& options) {
-    realtime::RoomOptions hubOptions{
-        name,
-        options.MaxPlayers,
-        options.IsVisible,
-        options.IsOpen,
-        options.CustomRoomProperties,
-        {options.CustomRoomPropertiesForLobby.begin(), options.CustomRoomPropertiesForLobby.end()}};
+    const realtime::RoomOptions hubOptions = realtime_clients::toHub(name, options);
     send(
         &RoomCallbacks::OnCreateRoomFailed,
         [&](realtime::SessionId session) { hub_.createRoom(session, hubOptions); }, true);

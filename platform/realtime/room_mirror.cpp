@@ -47,6 +47,16 @@ std::string lobbyText(const RoomContent& content) {
                       content);
 }
 
+realtime::RoomOptions toHub(const std::string& name, const RoomOptions& options) {
+    return {
+        name,
+        options.MaxPlayers,
+        options.IsVisible,
+        options.IsOpen,
+        options.CustomRoomProperties,
+        {options.CustomRoomPropertiesForLobby.begin(), options.CustomRoomPropertiesForLobby.end()}};
+}
+
 RoomError toClient(const realtime::Failure& failure) {
     using realtime::HubError;
     RoomErrorCode code = RoomErrorCode::InvalidRequest;

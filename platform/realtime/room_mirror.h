@@ -37,6 +37,9 @@ class RoomMirror {
     RoomPlayer player(int actorNumber) const;
 };
 
+// The options of a room to create, in the hub's terms.
+realtime::RoomOptions toHub(const std::string& name, const RoomOptions& options);
+
 // A hub failure in the game's terms.
 RoomError toClient(const realtime::Failure& failure);
 

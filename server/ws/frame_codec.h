@@ -44,6 +44,12 @@ std::string writeRoomMessage(const RoomMessage& message);
 std::string writeChatMessage(const ChatMessage& message);
 std::string writeConnectFailed(const Failure& failure);
 
+// A server frame as the hub message it carries, for a client; a ConnectFailed reads as
+// Disconnected with its message. Throws WireError for an unknown or malformed frame ("Error"
+// included: its FrameError is read on its own).
+RoomMessage readRoomMessage(const nlohmann::json& frame);
+ChatMessage readChatMessage(const nlohmann::json& frame);
+
 std::string_view errorName(HubError code);
 
 } // namespace realtime::wire

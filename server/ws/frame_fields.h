@@ -12,8 +12,8 @@
 #include <vector>
 
 // The JSON form of the realtime frames. As for the backend's bodies, one visit(stream, message)
-// per message lists its fields (ws_messages.h); FrameReader reads requests with every range
-// checked, FrameWriter writes what the hubs send.
+// per message lists its fields (ws_messages.h); FrameReader reads untrusted frames (requests on
+// the server, the hubs' messages on a client) with every range checked, FrameWriter writes them.
 namespace realtime::wire {
 
 using backend::wire::WireError;
@@ -34,6 +34,18 @@ class FrameReader {
     void operator()(const char* name, Properties& value);
     void operator()(const char* name, std::set<std::string>& value);
     void operator()(const char* name, std::vector<std::string>& value);
+    // A list of objects, each read by its own Fields.
+    template <typename T> void operator()(const char* name, std::vector<T>& value) {
+        const nlohmann::json& array = member(name);
+        if (!array.is_array())
+            refuse(name, "must be a list of objects");
+        value.clear();
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            FrameReader nested(array[i], path(name) + "[" + std::to_string(i) + "]");
+            Fields<T>::visit(nested, value.emplace_back());
+            nested.finish();
+        }
+    }
 
     // Refuses any name that no field asked for ("type" names the frame itself).
     void finish() const;
@@ -62,6 +74,11 @@ class FrameWriter {
     void operator()(const char* name, bool value) { out_[name] = value; }
     void operator()(const char* name, int value) { out_[name] = value; }
     void operator()(const char* name, std::uint8_t value) { out_[name] = int(value); }
+    // Unset: null.
+    void operator()(const char* name, const std::optional<bool>& value) {
+        out_[name] = value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+    }
+    void operator()(const char* name, const std::set<std::string>& value) { out_[name] = value; }
     void operator()(const char* name, const Content& value) { out_[name] = toJson(value); }
     void operator()(const char* name, const Properties& value);
     void operator()(const char* name, const std::vector<std::string>& value) { out_[name] = value; }

@@ -10,7 +10,7 @@
 #include <vector>
 
 // The fields of every realtime frame besides its "type".
-// Requests are read by FrameReader; what the hubs send is written by FrameWriter.
+// The server reads requests and writes what the hubs send; a client does the reverse.
 namespace realtime::wire {
 
 // The first frame of every connection.
@@ -53,6 +53,13 @@ struct PrivateRequest {
 struct FrameError {
     std::string message;
 };
+// A request turned down ("RequestFailed"), or a refused Connect ("ConnectFailed"): the request
+// and the error by name.
+struct FailureFrame {
+    std::string request;
+    std::string code;
+    std::string message;
+};
 
 // clang-format off
 template <> struct Fields<Connect> { static void visit(auto& s, auto& m) { s("username", m.username); s("token", m.token); } };
@@ -67,6 +74,7 @@ template <> struct Fields<StatusRequest> { static void visit(auto& s, auto& m) {
 template <> struct Fields<FriendsRequest> { static void visit(auto& s, auto& m) { s("userIds", m.userIds); } };
 template <> struct Fields<PrivateRequest> { static void visit(auto& s, auto& m) { s("recipient", m.recipient); s("text", m.text); } };
 template <> struct Fields<FrameError> { static void visit(auto& s, auto& m) { s("message", m.message); } };
+template <> struct Fields<FailureFrame> { static void visit(auto& s, auto& m) { s("request", m.request); s("code", m.code); s("message", m.message); } };
 
 template <> struct Fields<RoomOptions> {
     static void visit(auto& s, auto& m) {
