@@ -9,6 +9,8 @@ set(LUDO_PHOTON_APP_ID "3f1c2b7a-9d4e-4c6b-8a15-2e7f90b4d6c3"
     CACHE STRING "Realtime room service application id (36-character GUID)")
 set(LUDO_PHOTON_CHAT_ID "b82d5e14-6a37-4f09-9c2e-71d4a8f3b05e"
     CACHE STRING "Chat service application id (36-character GUID)")
+set(LUDO_APP_VERSION "1.4"
+    CACHE STRING "Game version the room and chat services must serve: numbers joined by dots")
 set(LUDO_ADD_COINS_PHRASE "Trick:PlusGold"
     CACHE STRING "Display name that adds coins instead of renaming the player")
 
@@ -32,6 +34,8 @@ ludo_require_match(LUDO_PHOTON_APP_ID "^${_ludo_guid}$"
     "a 36-character GUID such as 3f1c2b7a-9d4e-4c6b-8a15-2e7f90b4d6c3")
 ludo_require_match(LUDO_PHOTON_CHAT_ID "^${_ludo_guid}$"
     "a 36-character GUID such as b82d5e14-6a37-4f09-9c2e-71d4a8f3b05e")
+ludo_require_match(LUDO_APP_VERSION "^[0-9]+(\\.[0-9]+)*$"
+    "numbers joined by dots such as 1.4")
 # The phrase lands inside a C++ string literal, so quotes, backslashes and line breaks are refused.
 ludo_require_match(LUDO_ADD_COINS_PHRASE "^[^\"\\\\\r\n]+$"
     "a non-empty phrase without quotes, backslashes or line breaks")

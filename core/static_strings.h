@@ -13,6 +13,8 @@ struct StaticStrings {
     static constexpr std::string_view PlayFabTitleID = build_settings::playFabTitleId;
     static constexpr std::string_view PhotonAppID = build_settings::photonAppId;
     static constexpr std::string_view PhotonChatID = build_settings::photonChatId;
+    // The version named when connecting to the room and chat services.
+    static constexpr std::string_view GameVersion = build_settings::appVersion;
 
     // Timing, in seconds.
     static constexpr double WaitTimeUntilStartWithBots = 5.0;

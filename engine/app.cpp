@@ -62,6 +62,13 @@ void App::missingService(const char* type) {
     throw std::logic_error(std::string("the App was given no service of type ") + type);
 }
 
+void App::setPaused(bool paused) {
+    if (!paused)
+        pausedSince_.reset();
+    else if (!pausedSince_)
+        pausedSince_ = now_;
+}
+
 void App::post(std::function<void()> call) {
     std::lock_guard lock(postedMutex_);
     posted_.push_back(std::move(call));

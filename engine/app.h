@@ -66,6 +66,13 @@ class App {
     double deltaTime() const { return toSeconds(delta_); }
     std::uint64_t frameCount() const { return frames_; }
 
+    // The app sent to the background by the system. It keeps running (the game asks for that),
+    // but a service connection lasts only as long as its keep-alive allows.
+    void setPaused(bool paused);
+    bool isPaused() const { return pausedSince_.has_value(); }
+    // How long the app has been paused, 0 when it is not.
+    double pausedSeconds() const { return pausedSince_ ? toSeconds(now_ - *pausedSince_) : 0.0; }
+
     Scheduler& scheduler() { return scheduler_; }
     Tweens& tweens() { return tweens_; }
     Audio& audio() { return audio_; }
@@ -138,6 +145,7 @@ class App {
 
     AppConfig config_;
     Micros now_;
+    std::optional<Micros> pausedSince_;
     Micros delta_ = 0;
     std::uint64_t frames_ = 0;
     Log log_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/realtime_login.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,9 +38,8 @@ class ChatClient {
 
     ChatCallbacks callbacks;
 
-    // Custom authentication as for the room service.
-    virtual void Connect(const std::string& appId, const std::string& username,
-                         const std::string& token) = 0;
+    // Custom authentication with the token the room service takes, and the chat app id.
+    virtual void Connect(const RealtimeLogin& login) = 0;
     virtual void Disconnect() = 0;
     virtual void Service() = 0;
     virtual bool IsConnected() const = 0;

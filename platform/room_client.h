@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/realtime_login.h"
 #include "platform/room_info.h"
 
 #include <cstdint>
@@ -94,12 +95,9 @@ class RoomClient {
 
     RoomCallbacks callbacks;
 
-    // Custom authentication: the backend player id and a realtime token the backend issued
-    // for it and for `appId`.
-    virtual void Connect(const std::string& appId, const std::string& username,
-                         const std::string& token) = 0;
+    virtual void Connect(const RealtimeLogin& login) = 0;
     virtual void Disconnect() = 0;
-    // How long the connection is kept while the app is paused.
+    // How long the connection is kept while the app is paused (60 s until set).
     virtual void setKeepAliveInBackground(double seconds) = 0;
 
     virtual void JoinLobby() = 0;

@@ -55,6 +55,8 @@ std::string usage() {
     std::string text = kServerUsage;
     text.replace(text.find("%TITLE%"), 7, LUDO_DEFAULT_TITLE_ID);
     text.replace(text.find("%REALTIME%"), 10, LUDO_DEFAULT_REALTIME_APP_ID);
+    text.replace(text.find("%CHAT%"), 6, LUDO_DEFAULT_CHAT_APP_ID);
+    text.replace(text.find("%VERSION%"), 9, LUDO_DEFAULT_APP_VERSION);
     return text;
 }
 
@@ -62,15 +64,15 @@ std::string usage() {
 constexpr std::chrono::seconds kRealtimeStopGrace{1};
 
 realtime::ws::RealtimeServiceConfig realtimeConfig(const backend::Backend& backend,
-                                                   const std::string& appId) {
+                                                   const ServerFlags& flags) {
     const realtime::TokenVerifier verify =
         [&backend](const std::string& token, const std::string& username, const std::string& app) {
             return backend.verifyRealtimeToken(token, username, app);
         };
     realtime::ws::RealtimeServiceConfig config;
-    config.rooms.appId = appId;
+    config.rooms.identity = {flags.realtimeApp, flags.appVersion, flags.realtimeApp};
     config.rooms.verifyToken = verify;
-    config.chat.appId = appId;
+    config.chat.identity = {flags.chatApp, flags.appVersion, flags.realtimeApp};
     config.chat.verifyToken = verify;
     return config;
 }
@@ -85,8 +87,12 @@ void stopRealtime(realtime::ws::RealtimeService& realtime) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const ParsedFlags parsed =
-        parseServerFlags(argc, argv, LUDO_DEFAULT_TITLE_ID, LUDO_DEFAULT_REALTIME_APP_ID);
+    ServerFlags defaults;
+    defaults.title = LUDO_DEFAULT_TITLE_ID;
+    defaults.realtimeApp = LUDO_DEFAULT_REALTIME_APP_ID;
+    defaults.chatApp = LUDO_DEFAULT_CHAT_APP_ID;
+    defaults.appVersion = LUDO_DEFAULT_APP_VERSION;
+    const ParsedFlags parsed = parseServerFlags(argc, argv, defaults);
     if (std::holds_alternative<ShowHelp>(parsed)) {
         std::cout << usage();
         return 0;
@@ -117,7 +123,7 @@ int main(int argc, char** argv) {
     // The hubs' timer runs here; their connections run on the HTTP server's IO threads.
     boost::asio::io_context realtimeIo;
     const auto realtime = std::make_shared<realtime::ws::RealtimeService>(
-        realtimeIo, realtimeConfig(service.backend(), flags.realtimeApp));
+        realtimeIo, realtimeConfig(service.backend(), flags));
     realtime->start();
     std::thread realtimeThread([&realtimeIo] { realtimeIo.run(); });
 

@@ -9,7 +9,7 @@ namespace net = boost::asio;
 
 const char* const kServerUsage =
     R"(Usage: ludo-server --data DIR [--listen ADDR:PORT] [--title ID] [--realtime-app ID]
-                  [--threads N]
+                  [--chat-app ID] [--app-version V] [--threads N]
 
 Serves the player backend (accounts, player data, friends, realtime tokens) over HTTP+JSON,
 and the room and chat services over WebSocket (/v1/rooms, /v1/chat) on the same address,
@@ -25,6 +25,11 @@ as docs/PROTOCOL.md describes, from one data folder.
                       tokens for: a client gets its token for this id from
                       GetPhotonAuthenticationToken (default: this build's,
                       %REALTIME%)
+  --chat-app ID       the application id clients name to reach the chat service; it takes
+                      the same tokens as the room service (default: this build's,
+                      %CHAT%)
+  --app-version V     the game version the room and chat services serve; clients of
+                      another version are refused (default: this build's, %VERSION%)
   --threads N         IO threads answering requests, 1 to 64 (default 4)
   --help              shows this text
 
@@ -67,6 +72,18 @@ bool isRealtimeAppId(std::string_view app) {
     });
 }
 
+bool isVersion(std::string_view version) {
+    bool digitBefore = false;
+    for (char c : version) {
+        if (c == '.' && !digitBefore)
+            return false;
+        if (c != '.' && (c < '0' || c > '9'))
+            return false;
+        digitBefore = c != '.';
+    }
+    return digitBefore && version.size() <= 32;
+}
+
 bool isTitleId(std::string_view title) {
     return !title.empty() && title.size() <= 32 &&
            std::all_of(title.begin(), title.end(), [](char c) {
@@ -74,11 +91,17 @@ bool isTitleId(std::string_view title) {
            });
 }
 
+std::optional<std::string> appIdProblem(std::string_view option, const std::string& app) {
+    if (isRealtimeAppId(app))
+        return std::nullopt;
+    return std::string(option) + " wants 1 to 64 letters, digits and dashes, not '" +
+           app.substr(0, 40) + "'";
+}
+
 } // namespace
 
-ParsedFlags parseServerFlags(int argc, const char* const* argv, const std::string& defaultTitle,
-                             const std::string& defaultRealtimeApp) {
-    std::optional<std::string_view> listen, data, title, realtimeApp, threads;
+ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlags& defaults) {
+    std::optional<std::string_view> listen, data, title, realtimeApp, chatApp, appVersion, threads;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--help" || option == "-h")
@@ -87,6 +110,8 @@ ParsedFlags parseServerFlags(int argc, const char* const* argv, const std::strin
                                                   : option == "--data"         ? &data
                                                   : option == "--title"        ? &title
                                                   : option == "--realtime-app" ? &realtimeApp
+                                                  : option == "--chat-app"     ? &chatApp
+                                                  : option == "--app-version"  ? &appVersion
                                                   : option == "--threads"      ? &threads
                                                                                : nullptr;
         if (target == nullptr)
@@ -97,7 +122,7 @@ ParsedFlags parseServerFlags(int argc, const char* const* argv, const std::strin
             return std::string(option) + " needs a value";
         *target = argv[++i];
     }
-    ServerFlags flags;
+    ServerFlags flags = defaults;
     if (!data || data->empty())
         return std::string("--data DIR is missing: say which folder holds the backend's data");
     flags.data = std::string(*data);
@@ -106,13 +131,19 @@ ParsedFlags parseServerFlags(int argc, const char* const* argv, const std::strin
         return "--listen wants ADDR:PORT such as 127.0.0.1:7350, not '" +
                std::string(listen->substr(0, 60)) + "'";
     flags.listen = *endpoint;
-    flags.title = std::string(title.value_or(defaultTitle));
+    flags.title = std::string(title.value_or(defaults.title));
     if (!isTitleId(flags.title))
         return "--title wants 1 to 32 letters and digits, not '" + flags.title.substr(0, 40) + "'";
-    flags.realtimeApp = std::string(realtimeApp.value_or(defaultRealtimeApp));
-    if (!isRealtimeAppId(flags.realtimeApp))
-        return "--realtime-app wants 1 to 64 letters, digits and dashes, not '" +
-               flags.realtimeApp.substr(0, 40) + "'";
+    flags.realtimeApp = std::string(realtimeApp.value_or(defaults.realtimeApp));
+    if (auto problem = appIdProblem("--realtime-app", flags.realtimeApp))
+        return *problem;
+    flags.chatApp = std::string(chatApp.value_or(defaults.chatApp));
+    if (auto problem = appIdProblem("--chat-app", flags.chatApp))
+        return *problem;
+    flags.appVersion = std::string(appVersion.value_or(defaults.appVersion));
+    if (!isVersion(flags.appVersion))
+        return "--app-version wants numbers joined by dots such as 1.4, not '" +
+               flags.appVersion.substr(0, 40) + "'";
     if (threads) {
         const auto [end, error] =
             std::from_chars(threads->data(), threads->data() + threads->size(), flags.threads);

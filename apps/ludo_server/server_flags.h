@@ -12,6 +12,8 @@ struct ServerFlags {
     std::filesystem::path data;
     std::string title;
     std::string realtimeApp;
+    std::string chatApp;
+    std::string appVersion;
     int threads = 4;
 };
 
@@ -19,7 +21,7 @@ struct ShowHelp {};
 
 // What the command line asks for, or what is wrong with it (a message for the operator).
 using ParsedFlags = std::variant<ServerFlags, ShowHelp, std::string>;
-ParsedFlags parseServerFlags(int argc, const char* const* argv, const std::string& defaultTitle,
-                             const std::string& defaultRealtimeApp);
+// `defaults` gives the values of the options left out (title, app ids, version).
+ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlags& defaults);
 
 extern const char* const kServerUsage;

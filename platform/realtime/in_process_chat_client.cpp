@@ -1,5 +1,7 @@
 #include "platform/realtime/in_process_chat_client.h"
 
+#include "platform/realtime/background_keep_alive.h"
+
 #include <utility>
 #include <variant>
 
@@ -21,19 +23,18 @@ realtime::Time InProcessChatClient::hubNow() const {
     return std::chrono::duration_cast<realtime::Time>(std::chrono::microseconds(app_.now()));
 }
 
-void InProcessChatClient::Connect(const std::string&, const std::string& username,
-                                  const std::string& token) {
+void InProcessChatClient::Connect(const RealtimeLogin& login) {
     if (session_) {
         app_.log().warning("Already connected to the chat service: disconnect first.");
         return;
     }
-    auto connected = hub_.connect({username, token}, hubNow());
+    auto connected = hub_.connect(realtime_clients::credentialsOf(login), hubNow());
     if (const auto* failure = std::get_if<realtime::Failure>(&connected)) {
         local_.push_back(realtime::Disconnected{failure->message});
         return;
     }
     session_ = std::get<realtime::SessionId>(connected);
-    delivery_.userId = username;
+    delivery_.userId = login.username;
 }
 
 void InProcessChatClient::Disconnect() {

@@ -24,8 +24,7 @@ class InProcessChatClient : public ChatClient {
     InProcessChatClient(const InProcessChatClient&) = delete;
     InProcessChatClient& operator=(const InProcessChatClient&) = delete;
 
-    void Connect(const std::string& appId, const std::string& username,
-                 const std::string& token) override;
+    void Connect(const RealtimeLogin& login) override;
     void Disconnect() override;
     void Service() override;
     bool IsConnected() const override { return delivery_.connected; }

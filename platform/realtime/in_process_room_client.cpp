@@ -52,6 +52,8 @@ void InProcessRoomClient::drain(bool creating) {
 void InProcessRoomClient::pump() {
     if (!session_)
         return;
+    if (keepAlive_.expired(app_))
+        return end(keepAlive_.reason());
     hub_.heartbeat(*session_, hubNow());
     drain(false);
 }
@@ -66,14 +68,13 @@ void InProcessRoomClient::send(std::function<void(const RoomError&)> RoomCallbac
     drain(creating);
 }
 
-void InProcessRoomClient::Connect(const std::string&, const std::string& username,
-                                  const std::string& token) {
+void InProcessRoomClient::Connect(const RealtimeLogin& login) {
     if (session_) {
         return postFailure(&RoomCallbacks::OnOperationFailed,
                            {RoomErrorCode::InvalidRequest,
                             "Already connected to the room service: disconnect first."});
     }
-    auto connected = hub_.connect({username, token}, hubNow());
+    auto connected = hub_.connect(realtime_clients::credentialsOf(login), hubNow());
     if (const auto* failure = std::get_if<realtime::Failure>(&connected))
         return post(realtime::Disconnected{failure->message}, false);
     session_ = std::get<realtime::SessionId>(connected);
@@ -83,17 +84,20 @@ void InProcessRoomClient::Connect(const std::string&, const std::string& usernam
 }
 
 void InProcessRoomClient::Disconnect() {
-    if (!session_)
-        return;
+    if (session_)
+        end("Disconnected by the client.");
+}
+
+void InProcessRoomClient::end(const std::string& reason) {
     drain(false);
     hub_.close(*session_);
     session_.reset();
     app_.scheduler().CancelInvoke(lifetime_, kPumpName);
-    post(realtime::Disconnected{"Disconnected by the client."}, false);
+    post(realtime::Disconnected{reason}, false);
 }
 
 void InProcessRoomClient::setKeepAliveInBackground(double seconds) {
-    keepAliveSeconds_ = seconds < 0 ? 0 : seconds;
+    keepAlive_.set(seconds);
 }
 
 void InProcessRoomClient::JoinLobby() {

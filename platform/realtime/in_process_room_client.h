@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/realtime/background_keep_alive.h"
 #include "platform/realtime/room_mirror.h"
 #include "platform/room_client.h"
 #include "server/realtime/room_hub.h"
@@ -20,8 +21,7 @@ class InProcessRoomClient : public RoomClient {
   public:
     static constexpr double kPumpSeconds = 1.0 / 60.0;
 
-    // `app` and `hub` must outlive the client. The hub serves one app id and checks the token
-    // against it, so the app id given to Connect only matters to networked connectors.
+    // `app` and `hub` must outlive the client.
     InProcessRoomClient(engine::App& app, realtime::RoomHub& hub);
     ~InProcessRoomClient() override;
     InProcessRoomClient(const InProcessRoomClient&) = delete;
@@ -30,11 +30,10 @@ class InProcessRoomClient : public RoomClient {
     // A heartbeat and a drain of the session now.
     void pump();
 
-    void Connect(const std::string& appId, const std::string& username,
-                 const std::string& token) override;
+    void Connect(const RealtimeLogin& login) override;
     void Disconnect() override;
     void setKeepAliveInBackground(double seconds) override;
-    double keepAliveInBackground() const { return keepAliveSeconds_; }
+    double keepAliveInBackground() const { return keepAlive_.seconds(); }
 
     void JoinLobby() override;
     void JoinRandomRoom(const RoomProperties& expected) override;
@@ -73,11 +72,13 @@ class InProcessRoomClient : public RoomClient {
     void postFailure(std::function<void(const RoomError&)> RoomCallbacks::*onFailure,
                      RoomError error);
     void drain(bool creating);
+    // Closes the session from this side; OnDisconnected tells `reason`.
+    void end(const std::string& reason);
 
     engine::App& app_;
     realtime::RoomHub& hub_;
     std::optional<realtime::SessionId> session_;
-    double keepAliveSeconds_ = 0;
+    realtime_clients::BackgroundKeepAlive keepAlive_;
     realtime_clients::RoomMirror mirror_;
     engine::Lifetime lifetime_;
 };

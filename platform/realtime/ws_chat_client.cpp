@@ -1,5 +1,7 @@
 #include "platform/realtime/ws_chat_client.h"
 
+#include "platform/realtime/background_keep_alive.h"
+
 #include "server/ws/frame_codec.h"
 
 #include <utility>
@@ -42,8 +44,7 @@ void WsChatClient::closeConnection() {
     ++generation_;
 }
 
-void WsChatClient::Connect(const std::string&, const std::string& username,
-                           const std::string& token) {
+void WsChatClient::Connect(const RealtimeLogin& login) {
     if (connection_) {
         return queue(generation_,
                      realtime::ChatRequestFailed{
@@ -51,7 +52,7 @@ void WsChatClient::Connect(const std::string&, const std::string& username,
                          {realtime::HubError::InvalidRequest,
                           "Already connected to the chat service: disconnect first."}});
     }
-    delivery_.userId = username;
+    delivery_.userId = login.username;
     const unsigned generation = generation_;
     realtime_clients::WsConnection::Handlers handlers{
         [this, generation](const std::string& text) { received(text, generation); },
@@ -60,7 +61,7 @@ void WsChatClient::Connect(const std::string&, const std::string& username,
         }};
     connection_ = std::make_unique<realtime_clients::WsConnection>(
         host_, port_, "/v1/chat", "chat service",
-        wire::writeFrame("Connect", wire::Connect{username, token}), std::move(handlers));
+        wire::writeFrame("Connect", realtime_clients::credentialsOf(login)), std::move(handlers));
 }
 
 void WsChatClient::Disconnect() {

@@ -23,9 +23,7 @@ class WsChatClient : public ChatClient {
     WsChatClient(const WsChatClient&) = delete;
     WsChatClient& operator=(const WsChatClient&) = delete;
 
-    // The server checks the token against the app id it serves, so `appId` is not sent.
-    void Connect(const std::string& appId, const std::string& username,
-                 const std::string& token) override;
+    void Connect(const RealtimeLogin& login) override;
     void Disconnect() override;
     void Service() override;
     bool IsConnected() const override { return delivery_.connected; }

@@ -10,6 +10,8 @@ namespace {
 namespace wire = realtime::wire;
 
 const char* const kNotConnected = "Not connected to the room service: connect first.";
+const char* const kWatchName = "room-background-watch";
+constexpr double kWatchSeconds = 0.5;
 
 } // namespace
 
@@ -59,6 +61,7 @@ void WsRoomClient::apply(const realtime::RoomMessage& message, unsigned generati
 }
 
 void WsRoomClient::closeConnection() {
+    app_.scheduler().CancelInvoke(lifetime_, kWatchName);
     connection_.reset();
     ++generation_;
     pendingCreates_ = 0;
@@ -71,8 +74,7 @@ void WsRoomClient::send(std::function<void(const RoomError&)> RoomCallbacks::*on
     connection_->send(frame);
 }
 
-void WsRoomClient::Connect(const std::string&, const std::string& username,
-                           const std::string& token) {
+void WsRoomClient::Connect(const RealtimeLogin& login) {
     if (connection_) {
         return postFailure(&RoomCallbacks::OnOperationFailed,
                            {RoomErrorCode::InvalidRequest,
@@ -87,20 +89,30 @@ void WsRoomClient::Connect(const std::string&, const std::string& username,
         }};
     connection_ = std::make_unique<realtime_clients::WsConnection>(
         host_, port_, "/v1/rooms", "room service",
-        wire::writeFrame("Connect", wire::Connect{username, token}), std::move(handlers));
+        wire::writeFrame("Connect", realtime_clients::credentialsOf(login)), std::move(handlers));
+    app_.scheduler().Invoke(
+        lifetime_, kWatchName, kWatchSeconds,
+        [this] {
+            if (keepAlive_.expired(app_))
+                end(keepAlive_.reason());
+        },
+        kWatchSeconds);
 }
 
 void WsRoomClient::Disconnect() {
-    if (!connection_)
-        return;
+    if (connection_)
+        end("Disconnected by the client.");
+}
+
+void WsRoomClient::end(const std::string& reason) {
     closeConnection();
-    app_.post(lifetime_.guard([this, generation = generation_] {
-        apply(realtime::Disconnected{"Disconnected by the client."}, generation);
+    app_.post(lifetime_.guard([this, reason, generation = generation_] {
+        apply(realtime::Disconnected{reason}, generation);
     }));
 }
 
 void WsRoomClient::setKeepAliveInBackground(double seconds) {
-    keepAliveSeconds_ = seconds < 0 ? 0 : seconds;
+    keepAlive_.set(seconds);
 }
 
 void WsRoomClient::JoinLobby() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/realtime/background_keep_alive.h"
 #include "platform/realtime/room_mirror.h"
 #include "platform/realtime/ws_connection.h"
 #include "platform/room_client.h"
@@ -14,8 +15,9 @@
 // The room service of ludo-server over WebSocket (path /v1/rooms). Requests go out as frames
 // from the connection's IO thread; every frame the server sends is posted to the App, so the
 // callbacks run in its frames on the main thread, in the order the server sent them. A lost
-// connection ends in OnDisconnected with why; the client does not reconnect by itself. Main
-// thread only.
+// connection ends in OnDisconnected with why; the client does not reconnect by itself. While
+// the app is paused the IO thread keeps the connection alive until the background keep-alive
+// runs out, which a watch on the App's clock checks. Main thread only.
 class WsRoomClient : public RoomClient {
   public:
     // `app` must outlive the client.
@@ -25,12 +27,10 @@ class WsRoomClient : public RoomClient {
     WsRoomClient(const WsRoomClient&) = delete;
     WsRoomClient& operator=(const WsRoomClient&) = delete;
 
-    // The server checks the token against the app id it serves, so `appId` is not sent.
-    void Connect(const std::string& appId, const std::string& username,
-                 const std::string& token) override;
+    void Connect(const RealtimeLogin& login) override;
     void Disconnect() override;
     void setKeepAliveInBackground(double seconds) override;
-    double keepAliveInBackground() const { return keepAliveSeconds_; }
+    double keepAliveInBackground() const { return keepAlive_.seconds(); }
 
     void JoinLobby() override;
     void JoinRandomRoom(const RoomProperties& expected) override;
@@ -69,11 +69,13 @@ class WsRoomClient : public RoomClient {
     // Main thread: a message of connection `generation`; those of an earlier one are dropped.
     void apply(const realtime::RoomMessage& message, unsigned generation);
     void closeConnection();
+    // Closes the connection from this side; OnDisconnected tells `reason`.
+    void end(const std::string& reason);
 
     engine::App& app_;
     std::string host_;
     std::uint16_t port_;
-    double keepAliveSeconds_ = 0;
+    realtime_clients::BackgroundKeepAlive keepAlive_;
     realtime_clients::RoomMirror mirror_;
     // CreateRoom requests whose answer has not come: that JoinedRoom also makes OnCreatedRoom.
     int pendingCreates_ = 0;

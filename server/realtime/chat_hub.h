@@ -25,7 +25,7 @@ struct ChatLimits {
 };
 
 struct ChatHubConfig {
-    std::string appId;
+    ServiceIdentity identity;
     TokenVerifier verifyToken;
     ChatLimits limits;
 };
@@ -38,6 +38,7 @@ class ChatHub {
 
     // A new session (its first message is ChatConnected), or why the connection is refused.
     Result<SessionId> connect(const Credentials& credentials, Time now);
+    const ServiceIdentity& identity() const { return config_.identity; }
     // The connection is gone: followers see the user Offline.
     void close(SessionId session);
     void heartbeat(SessionId session, Time now);

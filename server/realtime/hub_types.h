@@ -20,8 +20,19 @@ using SessionId = std::uint64_t;
 
 // The custom authentication a client presents.
 struct Credentials {
-    std::string username; // the backend player id
-    std::string token;    // issued by the backend for that player
+    std::string username;   // the backend player id
+    std::string token;      // issued by the backend for that player
+    std::string appId;      // the application the client means to reach
+    std::string appVersion; // the client's version: only the version a hub serves gets in
+};
+
+// What a hub serves: clients must name its application id and version. Their tokens are bound
+// to `tokenAppId`, which differs from `appId` where a service accepts another's tokens (chat
+// takes the room service's).
+struct ServiceIdentity {
+    std::string appId;
+    std::string appVersion;
+    std::string tokenAppId;
 };
 
 // The backend's check: the player id the token was issued to, when it is genuine and
@@ -54,7 +65,7 @@ struct Disconnected {
 };
 
 // Checks the presented credentials; gives the user id on success.
-Result<std::string> authenticate(const TokenVerifier& verifier, const std::string& appId,
+Result<std::string> authenticate(const TokenVerifier& verifier, const ServiceIdentity& served,
                                  const Credentials& credentials, std::size_t maxUsernameLength,
                                  std::size_t maxTokenLength);
 

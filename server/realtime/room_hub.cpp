@@ -10,17 +10,15 @@ RoomHub::RoomHub(RoomHubConfig config)
 
 Result<SessionId> RoomHub::connect(const Credentials& credentials, Time now) {
     const RoomLimits& limits = config_.limits;
-    Result<std::string> user = authenticate(config_.verifyToken, config_.appId, credentials,
+    Result<std::string> user = authenticate(config_.verifyToken, config_.identity, credentials,
                                             limits.maxUsernameLength, limits.maxTokenLength);
     if (const auto* failure = std::get_if<Failure>(&user)) {
         return *failure;
     }
     const std::string& userId = std::get<std::string>(user);
-    if (auto previous = sessions_.findUser(userId)) {
-        sessions_.end(*previous, "Signed in from another connection.");
-        settle();
-    }
-    if (sessions_.size() >= limits.maxSessions) {
+    const bool fits = sessions_.admit(userId, limits.maxSessions);
+    settle();
+    if (!fits) {
         return Failure{HubError::LimitExceeded, "The room service is full; try again later."};
     }
     const SessionId session = sessions_.add(userId, now);

@@ -34,7 +34,7 @@ struct RoomLimits {
 };
 
 struct RoomHubConfig {
-    std::string appId;
+    ServiceIdentity identity;
     TokenVerifier verifyToken;
     RoomLimits limits;
 };
@@ -49,6 +49,7 @@ class RoomHub {
     // A new session on the master server (its first message is ConnectedToMaster), or the
     // reason the connection is refused. A second connection of the same user ends the first.
     Result<SessionId> connect(const Credentials& credentials, Time now);
+    const ServiceIdentity& identity() const { return config_.identity; }
     // The connection is gone (closed by the client or the transport): a departure.
     void close(SessionId session);
     // The transport heard from the client at `now` (any frame counts).

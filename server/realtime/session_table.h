@@ -34,6 +34,15 @@ template <typename Message> class SessionTable {
         return id;
     }
 
+    // Makes way for a new session of `userId`: one connection per user, so an earlier one is
+    // ended. Tells whether the new one fits within `maxSessions`.
+    bool admit(const std::string& userId, std::size_t maxSessions) {
+        if (auto previous = findUser(userId)) {
+            end(*previous, "Signed in from another connection.");
+        }
+        return entries_.size() < maxSessions;
+    }
+
     // A session still taking part (not ended by the hub); nullptr otherwise.
     Entry* live(SessionId id) {
         auto it = entries_.find(id);

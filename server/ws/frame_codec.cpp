@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, 8> kRoomRequests = {
     "JoinLobby", "CreateRoom",   "JoinRoom",   "JoinRandomRoom",
     "LeaveRoom", "SetRoomFlags", "RaiseEvent", "Instantiate"};
 constexpr std::array<std::string_view, 5> kChatRequests = {
-    "Subscribe", "SetStatus", "AddStatusFriends", "RemoveStatusFriends", "SendPrivate"};
+    "Subscribe", "SetStatus", "AddStatusFriends", "RemoveStatusFriends", "SendPrivateMessage"};
 constexpr std::array<std::string_view, 8> kErrors = {
     "AuthenticationFailed", "InvalidRequest", "NameTaken",    "RoomMissing", "RoomFull",
     "RoomClosed",           "NoMatchFound",   "LimitExceeded"};

@@ -13,11 +13,8 @@
 // The server reads requests and writes what the hubs send; a client does the reverse.
 namespace realtime::wire {
 
-// The first frame of every connection.
-struct Connect {
-    std::string username;
-    std::string token;
-};
+// The first frame of every connection: the client's credentials.
+using Connect = Credentials;
 struct NoFields {};
 struct JoinRoomRequest {
     std::string name;
@@ -62,7 +59,9 @@ struct FailureFrame {
 };
 
 // clang-format off
-template <> struct Fields<Connect> { static void visit(auto& s, auto& m) { s("username", m.username); s("token", m.token); } };
+template <> struct Fields<Connect> {
+    static void visit(auto& s, auto& m) { s("username", m.username); s("token", m.token); s("appId", m.appId); s("version", m.appVersion); }
+};
 template <> struct Fields<NoFields> { static void visit(auto&, auto&) {} };
 template <> struct Fields<JoinRoomRequest> { static void visit(auto& s, auto& m) { s("name", m.name); } };
 template <> struct Fields<JoinRandomRequest> { static void visit(auto& s, auto& m) { s("expected", m.expected); } };

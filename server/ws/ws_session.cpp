@@ -104,11 +104,10 @@ void WsSession::handle(const std::string& text) {
             return port_.receive(*session_, text);
         const nlohmann::json frame = wire::parseFrame(text);
         if (wire::frameType(frame) != "Connect")
-            throw wire::WireError("The first frame must be Connect with a username and a token.");
-        const auto credentials = wire::read<wire::Connect>(frame);
-        const Result<SessionId> result =
-            port_.connect(Credentials{credentials.username, credentials.token},
-                          std::static_pointer_cast<Outbox>(shared_from_this()));
+            throw wire::WireError("The first frame must be Connect with a username, a token, an "
+                                  "app id and a version.");
+        const Result<SessionId> result = port_.connect(
+            wire::read<wire::Connect>(frame), std::static_pointer_cast<Outbox>(shared_from_this()));
         if (const Failure* failure = std::get_if<Failure>(&result)) {
             send(std::make_shared<const std::string>(wire::writeConnectFailed(*failure)));
             return closeAfterWrites(websocket::close_code::policy_error, failure->message);

@@ -20,6 +20,11 @@ namespace {
 using Log = std::vector<std::string>;
 
 const std::string kAppId = "ludo-app";
+const std::string kVersion = "1.4";
+
+RealtimeLogin login(const std::string& user, const std::string& token) {
+    return RealtimeLogin{kAppId, kVersion, user, token};
+}
 
 // Genuine tokens are "token-" followed by the username.
 std::optional<std::string> fakeVerify(const std::string& token, const std::string& username,
@@ -116,7 +121,7 @@ struct RoomPlayerApp {
     }
 
     void connect() {
-        request([&](RoomClient& c) { c.Connect(kAppId, user, "token-" + user); });
+        request([&](RoomClient& c) { c.Connect(login(user, "token-" + user)); });
     }
 
     Log take() { return std::exchange(log, {}); }
@@ -139,7 +144,7 @@ RoomOptions lobbyListed(int mode, int maxPlayers = 4) {
 
 class RoomClientTest : public ::testing::Test {
   protected:
-    RoomClientTest() : hub({kAppId, fakeVerify, {}}) {
+    RoomClientTest() : hub({{kAppId, kVersion, kAppId}, fakeVerify, {}}) {
         for (const char* name : {"A1", "B2", "C3"})
             players.push_back(std::make_unique<RoomPlayerApp>(world, hub, name));
     }
@@ -177,7 +182,7 @@ class RoomClientTest : public ::testing::Test {
 };
 
 TEST_F(RoomClientTest, ABadTokenIsRefusedWithTheReasonAndLaterRequestsFailAsNotConnected) {
-    a().request([](RoomClient& c) { c.Connect(kAppId, "A1", "forged"); });
+    a().request([](RoomClient& c) { c.Connect(login("A1", "forged")); });
     a().request([](RoomClient& c) { c.JoinRoom("r"); });
     EXPECT_TRUE(a().log.empty());
     settle();
@@ -346,6 +351,25 @@ TEST_F(RoomClientTest, ThePumpKeepsAnIdleClientAliveWhileTheHubTicks) {
     EXPECT_TRUE(b().client.InRoom());
 }
 
+TEST_F(RoomClientTest, APauseLongerThanTheBackgroundKeepAliveEndsTheConnection) {
+    connectAll();
+    roomOf({&b()});
+    a().client.setKeepAliveInBackground(3.0);
+    a().app.setPaused(true);
+    world.advance(2.0);
+    a().app.setPaused(false); // back in time: the connection stays
+    world.advance(1.0);
+    a().app.setPaused(true);
+    world.advance(2.9);
+    EXPECT_TRUE(a().client.InRoom());
+    EXPECT_TRUE(b().log.empty());
+    world.advance(0.2);
+    const Log log = a().take();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("background"), std::string::npos) << log[0];
+    EXPECT_EQ(b().take(), (Log{"left 1 A1", "master is 2 B2"}));
+}
+
 TEST_F(RoomClientTest, SigningInElsewhereEndsTheFirstConnectionAndClearsItsState) {
     connectAll();
     roomOf({&b()});
@@ -404,7 +428,9 @@ struct ChatPlayerApp {
 
 class ChatClientTest : public ::testing::Test {
   protected:
-    ChatClientTest() : hub({kAppId, fakeVerify, {}}), a(world, hub, "A1"), b(world, hub, "B2") {}
+    ChatClientTest()
+        : hub({{kAppId, kVersion, kAppId}, fakeVerify, {}}), a(world, hub, "A1"),
+          b(world, hub, "B2") {}
 
     engine::World world;
     realtime::ChatHub hub;
@@ -413,8 +439,8 @@ class ChatClientTest : public ::testing::Test {
 };
 
 TEST_F(ChatClientTest, AFriendsStatusIsReportedThenEveryChange) {
-    a.client.Connect(kAppId, "A1", "token-A1");
-    b.client.Connect(kAppId, "B2", "token-B2");
+    a.client.Connect(login("A1", "token-A1"));
+    b.client.Connect(login("B2", "token-B2"));
     a.client.AddFriends({"B2"});
     EXPECT_TRUE(a.log.empty());
     EXPECT_EQ(a.service(), (Log{"connected", "status B2 2"}));
@@ -430,13 +456,13 @@ TEST_F(ChatClientTest, AFriendsStatusIsReportedThenEveryChange) {
     EXPECT_EQ(b.service(), Log{"disconnected"});
 
     a.client.RemoveFriends({"B2"});
-    b.client.Connect(kAppId, "B2", "token-B2");
+    b.client.Connect(login("B2", "token-B2"));
     EXPECT_TRUE(a.service().empty()) << "an unregistered friend is no longer reported";
 }
 
 TEST_F(ChatClientTest, APrivateMessageReachesTheRecipientAndEchoesToTheSender) {
-    a.client.Connect(kAppId, "A1", "token-A1");
-    b.client.Connect(kAppId, "B2", "token-B2");
+    a.client.Connect(login("A1", "token-A1"));
+    b.client.Connect(login("B2", "token-B2"));
     a.service();
     b.service();
     a.client.SendPrivateMessage("B2", "hello");
@@ -445,7 +471,7 @@ TEST_F(ChatClientTest, APrivateMessageReachesTheRecipientAndEchoesToTheSender) {
 }
 
 TEST_F(ChatClientTest, ARefusedConnectionAndRequestsWithoutOneAreReportedInService) {
-    a.client.Connect(kAppId, "A1", "token-B2");
+    a.client.Connect(login("A1", "token-B2"));
     a.client.Subscribe({"lobby"});
     EXPECT_EQ(a.service(), (Log{"disconnected", "failed"}));
     EXPECT_FALSE(a.client.IsConnected());

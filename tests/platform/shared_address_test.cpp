@@ -39,6 +39,19 @@ using namespace std::chrono_literals;
 
 const std::string kTitle = "4A7E1";
 const std::string kRealtimeApp = "shared-address-app";
+const std::string kChatApp = "shared-address-chat";
+const std::string kVersion = "2.0";
+
+// The first frame on `path`, naming the app id the service there serves.
+std::string connectFrame(const std::string& path, const std::string& username,
+                         const std::string& token) {
+    return json{{"type", "Connect"},
+                {"username", username},
+                {"token", token},
+                {"appId", path == "/v1/chat" ? kChatApp : kRealtimeApp},
+                {"version", kVersion}}
+        .dump();
+}
 
 // What a realtime connection got after its Connect frame: the first frame, and how the
 // server closed it, if it did.
@@ -55,8 +68,7 @@ Greeting greet(std::uint16_t port, const std::string& path, const std::string& u
     websocket::stream<beast::tcp_stream> ws(io);
     beast::get_lowest_layer(ws).connect(tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), port));
     ws.handshake("127.0.0.1", path);
-    ws.write(
-        net::buffer(json{{"type", "Connect"}, {"username", username}, {"token", token}}.dump()));
+    ws.write(net::buffer(connectFrame(path, username, token)));
     Greeting greeting;
     for (int frames = 0; frames < 2; ++frames) {
         beast::flat_buffer buffer;
@@ -87,7 +99,8 @@ class SharedAddressTest : public ::testing::Test {
             LUDO_SERVER_BINARY,
             std::vector<std::string>{"--data", (dir.path() / "data").string(), "--listen",
                                      "127.0.0.1:0", "--title", kTitle, "--realtime-app",
-                                     kRealtimeApp, "--threads", "2"},
+                                     kRealtimeApp, "--chat-app", kChatApp, "--app-version",
+                                     kVersion, "--threads", "2"},
             dir.path() / "server.log");
         client = std::make_shared<HttpBackendClient>(app, "127.0.0.1", server->port(), kTitle,
                                                      HttpBackendClient::Timeouts{2000ms, 5000ms});
@@ -181,9 +194,7 @@ TEST_F(SharedAddressTest, SigtermEndsOpenRealtimeConnectionsPromptly) {
     beast::get_lowest_layer(ws).connect(
         tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), server->port()));
     ws.handshake("127.0.0.1", "/v1/rooms");
-    ws.write(net::buffer(
-        json{{"type", "Connect"}, {"username", playerId}, {"token", tokenFor(kRealtimeApp)}}
-            .dump()));
+    ws.write(net::buffer(connectFrame("/v1/rooms", playerId, tokenFor(kRealtimeApp))));
     beast::flat_buffer buffer;
     ws.read(buffer);
     ASSERT_EQ(json::parse(beast::buffers_to_string(buffer.data()))["type"], "ConnectedToMaster");

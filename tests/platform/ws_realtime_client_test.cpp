@@ -29,6 +29,12 @@ using namespace std::chrono_literals;
 
 const std::string kTitle = "4A7E1";
 const std::string kRealtimeApp = "ws-client-app";
+const std::string kChatApp = "ws-client-chat";
+const std::string kVersion = "1.4";
+
+RealtimeLogin loginTo(const std::string& appId, const std::string& id, const std::string& token) {
+    return RealtimeLogin{appId, kVersion, id, token};
+}
 
 // One player: an App of the shared World, signed in, with both realtime connectors.
 struct Player {
@@ -63,7 +69,8 @@ class WsRealtimeClientTest : public ::testing::Test {
             LUDO_SERVER_BINARY,
             std::vector<std::string>{"--data", (dir.path() / "data").string(), "--listen",
                                      "127.0.0.1:0", "--title", kTitle, "--realtime-app",
-                                     kRealtimeApp, "--threads", "2"},
+                                     kRealtimeApp, "--chat-app", kChatApp, "--app-version",
+                                     kVersion, "--threads", "2"},
             dir.path() / "server.log");
         alice = std::make_unique<Player>(world, "alice", server->port());
         bob = std::make_unique<Player>(world, "bob", server->port());
@@ -114,7 +121,7 @@ class WsRealtimeClientTest : public ::testing::Test {
             player.note();
             connected = true;
         };
-        player.rooms.Connect(kRealtimeApp, player.id, player.token);
+        player.rooms.Connect(loginTo(kRealtimeApp, player.id, player.token));
         ASSERT_TRUE(until([&] { return connected; })) << player.app.name() << " did not connect";
         EXPECT_TRUE(player.rooms.IsConnected());
         player.rooms.callbacks.OnConnectedToMaster = nullptr;
@@ -126,7 +133,7 @@ class WsRealtimeClientTest : public ::testing::Test {
             player.note();
             connected = true;
         };
-        player.chat.Connect(kRealtimeApp, player.id, player.token);
+        player.chat.Connect(loginTo(kChatApp, player.id, player.token));
         ASSERT_TRUE(until([&] { return connected; })) << player.app.name() << " did not connect";
         EXPECT_TRUE(player.chat.IsConnected());
         player.chat.callbacks.OnConnected = nullptr;
@@ -278,8 +285,8 @@ TEST_F(WsRealtimeClientTest, ARefusedTokenEndsInDisconnectedWithTheReason) {
         alice->note();
         chatReasons.push_back(reason);
     };
-    alice->rooms.Connect(kRealtimeApp, alice->id, forged);
-    alice->chat.Connect(kRealtimeApp, alice->id, forged);
+    alice->rooms.Connect(loginTo(kRealtimeApp, alice->id, forged));
+    alice->chat.Connect(loginTo(kChatApp, alice->id, forged));
     ASSERT_TRUE(until([&] { return !roomReasons.empty() && !chatReasons.empty(); }));
     // The server's close after its refusal makes no second callback.
     for (int i = 0; i < 30; ++i)

@@ -41,13 +41,15 @@ realtime::TokenVerifier testVerifier() {
     };
 }
 
+const std::string kVersion = "1.4";
+
 realtime::ws::RealtimeServiceConfig testConfig(realtime::Time heartbeatTimeout) {
     realtime::ws::RealtimeServiceConfig config;
-    config.rooms.appId = "app";
+    config.rooms.identity = {"app", kVersion, "app"};
     config.rooms.verifyToken = testVerifier();
     config.rooms.limits.eventsPerSecond = 100000;
     config.rooms.limits.heartbeatTimeout = heartbeatTimeout;
-    config.chat.appId = "app";
+    config.chat.identity = {"chat-app", kVersion, "app"};
     config.chat.verifyToken = testVerifier();
     config.tickInterval = 50ms;
     return config;
@@ -56,7 +58,8 @@ realtime::ws::RealtimeServiceConfig testConfig(realtime::Time heartbeatTimeout) 
 // A client that waits a bounded time for every frame it expects.
 class Client {
   public:
-    Client(const tcp::endpoint& endpoint, const std::string& path = "/v1/rooms") : ws_(io_) {
+    Client(const tcp::endpoint& endpoint, const std::string& path = "/v1/rooms")
+        : ws_(io_), appId_(path == "/v1/chat" ? "chat-app" : "app") {
         beast::get_lowest_layer(ws_).connect(endpoint);
         ws_.handshake("127.0.0.1", path);
         ws_.read_message_max(1024 * 1024);
@@ -107,9 +110,15 @@ class Client {
         return json::object();
     }
 
-    void connect(const std::string& username) {
-        send({{"type", "Connect"}, {"username", username}, {"token", "token-" + username}});
+    void connect(const std::string& username, const std::string& token,
+                 const std::string& version = kVersion) {
+        send({{"type", "Connect"},
+              {"username", username},
+              {"token", token},
+              {"appId", appId_},
+              {"version", version}});
     }
+    void connect(const std::string& username) { connect(username, "token-" + username); }
 
     const websocket::close_reason& closeReason() const { return ws_.reason(); }
     // Closes the socket without a close frame, as a crashed client would.
@@ -118,6 +127,7 @@ class Client {
   private:
     net::io_context io_;
     websocket::stream<beast::tcp_stream> ws_;
+    std::string appId_; // the one the service on this path serves
 };
 
 json createRoom(const std::string& name) {
@@ -159,7 +169,7 @@ class WsTransport : public ::testing::Test {
 
 TEST_F(WsTransport, RefusesAWrongTokenWithItsReasonAndCloses) {
     Client client(server.endpoint());
-    client.send({{"type", "Connect"}, {"username", "AAAA000000000001"}, {"token", "forged"}});
+    client.connect("AAAA000000000001", "forged");
     const json refusal = client.expect("ConnectFailed");
     EXPECT_EQ(refusal["code"], "AuthenticationFailed");
     EXPECT_EQ(refusal["message"], "The token was refused for this username; sign in again.");
@@ -171,9 +181,19 @@ TEST_F(WsTransport, RefusesAWrongTokenWithItsReasonAndCloses) {
 
 TEST_F(WsTransport, TheChatServiceRefusesAWrongTokenToo) {
     Client client(server.endpoint(), "/v1/chat");
-    client.send({{"type", "Connect"}, {"username", "AAAA000000000001"}, {"token", ""}});
+    client.connect("AAAA000000000001", "");
     EXPECT_EQ(client.expect("ConnectFailed")["code"], "AuthenticationFailed");
     EXPECT_FALSE(client.next());
+}
+
+TEST_F(WsTransport, RefusesAnotherGameVersionWithBothVersionsInTheReason) {
+    Client client(server.endpoint());
+    client.connect("AAAA000000000001", "token-AAAA000000000001", "1.3");
+    const std::string message = client.expect("ConnectFailed")["message"];
+    EXPECT_NE(message.find("'1.3'"), std::string::npos) << message;
+    EXPECT_NE(message.find("'1.4'"), std::string::npos) << message;
+    EXPECT_FALSE(client.next());
+    EXPECT_EQ(client.closeReason().code, websocket::close_code::policy_error);
 }
 
 TEST_F(WsTransport, ClosesOnAnOversizedFrameAndKeepsServingOthers) {

@@ -34,13 +34,15 @@ class ChatHubTest : public ::testing::Test {
         return failures.empty() ? std::nullopt : std::optional(failures.back().failure.code);
     }
 
-    ChatHub hub{ChatHubConfig{kAppId, fakeVerify, tight()}};
+    ChatHub hub{ChatHubConfig{kChat, fakeVerify, tight()}};
 };
 
-TEST_F(ChatHubTest, RefusesATokenNotIssuedForTheUser) {
-    auto result = hub.connect(Credentials{"A", tokenFor("B")}, 0ms);
+TEST_F(ChatHubTest, TakesTheRoomServiceTokenOfTheUserUnderItsOwnAppId) {
+    auto result = hub.connect(credentials(kChat, "A", tokenFor("B")), 0ms);
     ASSERT_TRUE(std::holds_alternative<Failure>(result));
     EXPECT_EQ(std::get<Failure>(result).code, HubError::AuthenticationFailed);
+    EXPECT_TRUE(
+        std::holds_alternative<Failure>(hub.connect(credentials(kRooms, "A", tokenFor("A")), 0ms)));
     const SessionId a = connectAs(hub, "A");
     EXPECT_TRUE(std::holds_alternative<ChatConnected>(hub.drain(a).at(0)));
 }
@@ -60,7 +62,7 @@ TEST_F(ChatHubTest, RegisteringReportsTheCurrentStatusOfEachUser) {
         {"invisible", 1, 0},
     };
     for (const Case& c : cases) {
-        ChatHub local(ChatHubConfig{kAppId, fakeVerify, {}});
+        ChatHub local(ChatHubConfig{kChat, fakeVerify, {}});
         if (c.statusSet) {
             const SessionId friendSession = connectAs(local, "F");
             if (*c.statusSet >= 0) {

@@ -15,6 +15,11 @@ using namespace realtime;
 using namespace std::chrono_literals;
 
 inline const std::string kAppId = "ludo-rooms";
+inline const std::string kChatAppId = "ludo-chat";
+inline const std::string kVersion = "1.4";
+// The room service, and the chat service that takes the room service's tokens.
+inline const ServiceIdentity kRooms{kAppId, kVersion, kAppId};
+inline const ServiceIdentity kChat{kChatAppId, kVersion, kAppId};
 
 inline std::string tokenFor(const std::string& user) {
     return "token:" + user;
@@ -29,8 +34,14 @@ inline std::optional<std::string> fakeVerify(const std::string& token, const std
     return username;
 }
 
+// What a client of `served` presents.
+inline Credentials credentials(const ServiceIdentity& served, const std::string& user,
+                               const std::string& token) {
+    return Credentials{user, token, served.appId, served.appVersion};
+}
+
 template <typename Hub> SessionId connectAs(Hub& hub, const std::string& user, Time now = 0ms) {
-    auto result = hub.connect(Credentials{user, tokenFor(user)}, now);
+    auto result = hub.connect(credentials(hub.identity(), user, tokenFor(user)), now);
     if (const auto* failure = std::get_if<Failure>(&result)) {
         ADD_FAILURE() << user << " refused: " << failure->message;
         return 0;

@@ -11,7 +11,7 @@ namespace realtime_testing {
 namespace {
 
 RoomHubConfig configWith(RoomLimits limits = {}) {
-    return RoomHubConfig{kAppId, fakeVerify, limits};
+    return RoomHubConfig{kRooms, fakeVerify, limits};
 }
 
 class RoomHubTest : public ::testing::Test {
@@ -66,13 +66,17 @@ TEST_F(RoomHubTest, RefusesCredentialsTheBackendDidNotIssue) {
         const char* what;
         Credentials credentials;
     };
+    const std::string longName(65, 'A');
     const std::vector<Case> cases = {
-        {"token of another user", {"A1", tokenFor("B2")}},
-        {"forged token", {"A1", "token:A1x"}},
-        {"no token", {"A1", ""}},
-        {"no username", {"", tokenFor("")}},
-        {"username too long", {std::string(65, 'A'), tokenFor(std::string(65, 'A'))}},
-        {"token too long", {"A1", std::string(2000, 't')}},
+        {"token of another user", credentials(kRooms, "A1", tokenFor("B2"))},
+        {"forged token", credentials(kRooms, "A1", "token:A1x")},
+        {"no token", credentials(kRooms, "A1", "")},
+        {"no username", credentials(kRooms, "", tokenFor(""))},
+        {"username too long", credentials(kRooms, longName, tokenFor(longName))},
+        {"token too long", credentials(kRooms, "A1", std::string(2000, 't'))},
+        {"another application", credentials(kChat, "A1", tokenFor("A1"))},
+        {"another version", Credentials{"A1", tokenFor("A1"), kAppId, "1.3"}},
+        {"no version", Credentials{"A1", tokenFor("A1"), kAppId, ""}},
     };
     for (const Case& c : cases) {
         auto result = hub.connect(c.credentials, 0ms);
@@ -80,8 +84,11 @@ TEST_F(RoomHubTest, RefusesCredentialsTheBackendDidNotIssue) {
         EXPECT_EQ(std::get<Failure>(result).code, HubError::AuthenticationFailed) << c.what;
         EXPECT_FALSE(std::get<Failure>(result).message.empty()) << c.what;
     }
-    RoomHub otherApp(RoomHubConfig{"another-app", fakeVerify, {}});
-    EXPECT_TRUE(std::holds_alternative<Failure>(otherApp.connect({"A1", tokenFor("A1")}, 0ms)));
+    // Tokens are bound to the application that issued them.
+    const ServiceIdentity other{"another-app", kVersion, "another-app"};
+    RoomHub otherApp(RoomHubConfig{other, fakeVerify, {}});
+    EXPECT_TRUE(std::holds_alternative<Failure>(
+        otherApp.connect(credentials(other, "A1", tokenFor("A1")), 0ms)));
 }
 
 TEST_F(RoomHubTest, JoinRandomMatchesExpectedPropertiesExactly) {
