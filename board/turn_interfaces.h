@@ -29,6 +29,8 @@ class MatchTurn {
     virtual int GetCurrentPlayerIndex() const = 0;
     // The seat whose turn it is has finished (all its pawns home; one in Quick).
     virtual void FinishedGame() = 0;
+    // The sound telling the local player that the dice is his.
+    virtual void PlayMyTurnSound() = 0;
 };
 
 // A seat's dice: lets the seat throw again.

@@ -61,6 +61,7 @@ class FakeMatchTurn : public MatchTurn {
     void restartTimer() override { journal_.note("restartTimer"); }
     int GetCurrentPlayerIndex() const override { return current; }
     void FinishedGame() override { journal_.note("FinishedGame"); }
+    void PlayMyTurnSound() override { journal_.note("PlayMyTurnSound"); }
 
   private:
     Journal& journal_;
