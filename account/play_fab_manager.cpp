@@ -2,6 +2,8 @@
 
 #include "core/game_manager.h"
 #include "core/player_data.h"
+#include "online/event_codes.h"
+#include "online/room_event_stream.h"
 
 #include "engine/app.h"
 #include "engine/element.h"
@@ -23,6 +25,28 @@ MyPlayerData& ownRecord() {
 void PlayFabManager::Awake() {
     app().DontDestroyOnLoad(element());
     GameManager::Instance().playfabManager = this;
+    app().single<RoomEventStream>().subscribe(
+        lifetime(), [this](std::uint8_t code, const RoomContent& content, int sender) {
+            OnEvent(code, content, sender);
+        });
+}
+
+void PlayFabManager::OnEvent(std::uint8_t eventCode, const RoomContent&, int) {
+    GameManager& game = GameManager::Instance();
+    if (eventCode == code(EnumPhoton::ReadyToPlay))
+        ++game.readyPlayersCount;
+    else if (eventCode == code(EnumPhoton::StartGame) ||
+             eventCode == code(EnumPhoton::BeginPrivateGame))
+        LoadGameScene();
+}
+
+void PlayFabManager::LoadGameScene() {
+    GameManager& game = GameManager::Instance();
+    game.GameScene = "GameScene";
+    if (game.gameSceneStarted)
+        return;
+    game.gameSceneStarted = true;
+    app().LoadScene(game.GameScene);
 }
 
 void PlayFabManager::getPlayerDataRequest() {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/room_client.h"
+
 #include "engine/behaviour.h"
 #include "engine/routine.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +20,8 @@ class PlayFabManager : public engine::Behaviour {
     // Progress of the room connection: its master server reached, its lobby joined.
     bool isInMaster = false;
     bool isInLobby = false;
+    // This client created the room it is in.
+    bool roomOwner = false;
 
     // Loads the own record, then enters the menu once the room lobby is joined. A failure is
     // logged and leaves the loading screen in place.
@@ -33,6 +38,11 @@ class PlayFabManager : public engine::Behaviour {
     void CheckIfFirstTitleLogin(const std::string& id, bool fb);
     // Checks every 0.1 s until the room lobby is joined, then loads "MenuScene".
     engine::Routine loadSceneMenu();
+    // Loads the match scene unless it is loading or loaded already.
+    void LoadGameScene();
+    // The room's events this controller acts on, for the whole run: a match starting and a
+    // client ready to play.
+    void OnEvent(std::uint8_t code, const RoomContent& content, int senderActor);
 
   protected:
     void Awake() override;
