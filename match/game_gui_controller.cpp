@@ -1,0 +1,662 @@
+#include "match/game_gui_controller.h"
+
+#include "account/play_fab_manager.h"
+#include "board/bot_script.h"
+#include "board/game_dice_controller.h"
+#include "board/ludo_board.h"
+#include "board/ludo_pawn_controller.h"
+#include "board/rules.h"
+#include "core/device_settings.h"
+#include "core/game_manager.h"
+#include "core/static_strings.h"
+#include "match/game_finish_window_controller.h"
+#include "match/player_avatar_controller.h"
+#include "match/update_player_timer.h"
+#include "online/event_codes.h"
+#include "online/event_content.h"
+#include "online/event_sender.h"
+#include "online/room_event_stream.h"
+
+#include "engine/app.h"
+#include "engine/log.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kReadyPollSeconds = 0.1;
+const char* const kReadyWaitName = "waitForPlayersToStart";
+
+bool isBotId(const std::string& id) {
+    return id.find("_BOT") != std::string::npos;
+}
+
+// The colour cycle of the seats; slot 0 takes position (2 - r) mod 4, each further slot the next.
+engine::Color colourOf(const GameGUIController& c, int slot) {
+    const std::array<engine::Color, 4> cycle = {c.colorRed, c.colorBlue, c.colorYellow,
+                                                c.colorGreen};
+    return cycle[static_cast<std::size_t>(((2 - c.colorTurn + slot) % 4 + 4) % 4)];
+}
+
+void play(const engine::Ref<engine::AudioSource>& source) {
+    if (source)
+        source->Play();
+}
+
+void setActive(const engine::Ref<engine::Element>& element, bool active) {
+    if (element)
+        element->SetActive(active);
+}
+
+} // namespace
+
+void GameGUIController::Awake() {
+    auto& stream = app().single<RoomEventStream>();
+    stream.subscribe(lifetime(), [this](std::uint8_t code, const RoomContent& content, int sender) {
+        OnEvent(code, content, sender);
+    });
+    stream.subscribeLeft(lifetime(),
+                         [this](const RoomPlayer& player) { OnPlayerLeftRoom(player); });
+}
+
+void GameGUIController::Start() {
+    setUpMatch();
+}
+
+RoomClient* GameGUIController::room() const {
+    RoomClient* client = app().findService<RoomClient>();
+    return client != nullptr && client->InRoom() ? client : nullptr;
+}
+
+void GameGUIController::raise(std::uint8_t code, const RoomContent& content) {
+    if (RoomClient* client = room())
+        client->RaiseEvent(code, content);
+}
+
+// Set-up.
+
+void GameGUIController::setUpMatch() {
+    GameManager& game = GameManager::Instance();
+    requiredToStart = game.type == MyGameType::Private ? 2 : game.requiredPlayers;
+    if (game.offlineMode || room() == nullptr)
+        seatOfflineOpponents();
+    raise(code(EnumPhoton::ReadyToPlay), std::int32_t{0});
+    drawColours();
+    chargeStake();
+    currentPlayerIndex = 0;
+    if (auto* manager = game.playfabManager.get())
+        myId = manager->PlayFabId;
+    buildSeats();
+    if (finishWindow)
+        finishWindow->localNickname = myId;
+    ActivePlayersInRoom = static_cast<int>(playerObjects.size());
+    placeSeats();
+    const int seats = static_cast<int>(playerObjects.size());
+    currentPlayerIndex = game.firstPlayerInGame;
+    if (currentPlayerIndex < 0 || currentPlayerIndex >= seats) {
+        app().log().warning("The first seat to move, " + std::to_string(currentPlayerIndex) +
+                            ", is not a seat of this match; seat 0 moves first.");
+        currentPlayerIndex = 0;
+    }
+    game.currentPlayer = playerObjects[static_cast<std::size_t>(currentPlayerIndex)];
+    game.playerObjects = playerObjects;
+    setPrizes();
+    game.needToKillOpponentToEnterHome = game.mode != MyGameMode::Classic;
+    for (int slot = 0; slot < kSlots; ++slot)
+        setActive(HomeLockObjects[slot], game.needToKillOpponentToEnterHome);
+    countReadySeats();
+    CheckPlayersIfShouldFinishGame();
+    InvokeRepeating(kReadyWaitName, kReadyPollSeconds, kReadyPollSeconds,
+                    [this] { waitForPlayersToStart(); });
+}
+
+// Offline play has no room to bring opponents: every free opponent slot up to the table's seat
+// count gets a computer player, and the bot script is drawn here instead of by a room's creator.
+void GameGUIController::seatOfflineOpponents() {
+    GameManager& game = GameManager::Instance();
+    engine::Random& random = app().random();
+    const int opponents = std::clamp(game.requiredPlayers, 2, kSlots) - 1;
+    for (int slot = 0; slot < opponents; ++slot) {
+        auto index = static_cast<std::size_t>(slot);
+        if (!game.opponentsIDs[index].empty())
+            continue;
+        game.opponentsIDs[index] = "_BOT" + std::to_string(slot);
+        game.opponentsNames[index] =
+            "Guest" + std::to_string(random.rangeInclusive(100000, 999998));
+    }
+    extractBotMoves(generateBotMoves());
+}
+
+void GameGUIController::drawColours() {
+    colorTurn = app().random().rangeInclusive(0, 3);
+    if (ludoBoard)
+        ludoBoard->setRotation(-90.0f * static_cast<float>(colorTurn));
+}
+
+void GameGUIController::chargeStake() {
+    GameManager& game = GameManager::Instance();
+    game.myPlayerData->UpdateUserData(stakeWrites(*game.myPlayerData, game.payoutCoins));
+}
+
+void GameGUIController::buildSeats() {
+    GameManager& game = GameManager::Instance();
+    PlayersIDs = {myId};
+    std::vector<std::shared_ptr<PlayerObject>> seats;
+    seats.push_back(std::make_shared<PlayerObject>(game.nameMy, myId, game.avatarMy));
+    for (std::size_t slot = 0; slot < game.opponentsIDs.size(); ++slot) {
+        const std::string& id = game.opponentsIDs[slot];
+        if (id.empty())
+            continue;
+        PlayersIDs.push_back(id);
+        seats.push_back(std::make_shared<PlayerObject>(
+            slot < game.opponentsNames.size() ? game.opponentsNames[slot] : std::string(), id,
+            slot < game.opponentsAvatars.size() ? game.opponentsAvatars[slot] : Picture()));
+    }
+    // Byte-wise, so that every client, whatever its locale, arrives at the same order.
+    std::stable_sort(seats.begin(), seats.end(),
+                     [](const auto& a, const auto& b) { return a->id < b->id; });
+    playerObjects = std::move(seats);
+    const auto mine = std::find_if(playerObjects.begin(), playerObjects.end(),
+                                   [this](const auto& seat) { return seat->id == myId; });
+    myIndex = mine == playerObjects.end() ? 0 : static_cast<int>(mine - playerObjects.begin());
+    game.myPlayerIndex = myIndex;
+}
+
+// Seat s sits in slot (s - myIndex) mod 4 (with two seats the opponent sits opposite). Every
+// client thereby holds the same seats in the same relative corners, which the board's geometry
+// needs to agree on captures and blockades; with three seats the corner left free depends on
+// the client.
+int GameGUIController::slotOf(int seat) const {
+    const int seats = static_cast<int>(playerObjects.size());
+    if (seats <= 2)
+        return seat == myIndex ? 0 : 2;
+    return ((seat - myIndex) % kSlots + kSlots) % kSlots;
+}
+
+void GameGUIController::placeSeats() {
+    LudoBoard* board = this->board.get();
+    const int seats = static_cast<int>(playerObjects.size());
+    std::array<bool, kSlots> used{};
+    slots_.clear();
+    for (int seat = 0; seat < seats; ++seat) {
+        const int slot = slotOf(seat);
+        slots_.push_back(slot);
+        used[static_cast<std::size_t>(slot)] = true;
+        PlayerObject& record = *playerObjects[static_cast<std::size_t>(seat)];
+        const auto s = static_cast<std::size_t>(slot);
+        record.timer = PlayersTimers[s];
+        record.ChatBubble = PlayersChatBubbles[s];
+        record.ChatBubbleText = PlayersChatBubblesText[s];
+        record.ChatbubbleImage = PlayersChatBubblesImage[s];
+        record.micButton = micButtons[s];
+        record.dice = PlayersDices[s];
+        record.homeLockObjects = HomeLockObjects[s];
+        record.AvatarObject = Players[s];
+        record.pawns.clear();
+        if (board != nullptr) {
+            for (int i = 0; i < 4; ++i) {
+                LudoPawnController* pawn = board->slotPawn(slot, i);
+                if (pawn == nullptr)
+                    continue;
+                pawn->setPlayerIndex(seat);
+                record.pawns.emplace_back(pawn->element());
+            }
+        }
+        if (PlayerAvatarController* status = statusOf(seat)) {
+            if (status->Name)
+                status->Name->setText(record.name);
+            if (status->Avatar && !record.avatar.empty())
+                status->Avatar->setPicture(record.avatar);
+        }
+    }
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const auto s = static_cast<std::size_t>(slot);
+        const engine::Color colour = colourOf(*this, slot);
+        if (diceBackgrounds[s])
+            diceBackgrounds[s]->setColor(colour);
+        if (board != nullptr) {
+            for (int i = 0; i < 4; ++i) {
+                LudoPawnController* pawn = board->slotPawn(slot, i);
+                if (pawn == nullptr)
+                    continue;
+                if (pawn->pawnTop)
+                    pawn->pawnTop->setColor(colour);
+                if (pawn->pawnTopMultiple)
+                    pawn->pawnTopMultiple->setColor(colour);
+                // With two seats the empty corners are hidden; with three the free corner keeps
+                // its pawns in their base.
+                if (seats == 2 && !used[s])
+                    pawn->element().SetActive(false);
+            }
+        }
+        if (seats == 2 && !used[s]) {
+            setActive(Players[s], false);
+            setActive(PlayersDices[s], false);
+        }
+        setActive(PlayersTimers[s], false);
+    }
+}
+
+void GameGUIController::setPrizes() {
+    const Prizes prizes =
+        prizesFor(static_cast<int>(playerObjects.size()), GameManager::Instance().payoutCoins);
+    firstPlacePrize = prizes.first;
+    secondPlacePrize = prizes.second;
+    if (firstPrizeText)
+        firstPrizeText->setText(std::to_string(firstPlacePrize));
+    if (secondPrizeText)
+        secondPrizeText->setText(std::to_string(secondPlacePrize));
+    if (secondPlacePrize == 0) {
+        setActive(SecondPrizeObject, false);
+        if (firstPrizeObject && SecondPrizeObject)
+            firstPrizeObject->setPosition(SecondPrizeObject->position());
+    }
+}
+
+void GameGUIController::countReadySeats() {
+    GameManager& game = GameManager::Instance();
+    for (const auto& seat : playerObjects) {
+        if (isBotId(seat->id)) {
+            ++game.readyPlayersCount;
+            ++game.botCount;
+        }
+    }
+    RoomClient* client = room();
+    if (client == nullptr)
+        return;
+    for (int seat = 0; seat < static_cast<int>(playerObjects.size()); ++seat) {
+        const std::string& id = playerObjects[static_cast<std::size_t>(seat)]->id;
+        if (isBotId(id) || id == myId)
+            continue;
+        const auto& players = client->Players();
+        const bool present = std::any_of(players.begin(), players.end(),
+                                         [&](const RoomPlayer& p) { return p.NickName == id; });
+        if (!present) {
+            ++game.readyPlayersCount;
+            setPlayerDisconnected(seat);
+        }
+    }
+}
+
+void GameGUIController::waitForPlayersToStart() {
+    if (GameManager::Instance().readyPlayersCount < requiredToStart)
+        return;
+    CancelInvoke(kReadyWaitName);
+    AllPlayersReady = true;
+    SetTurn();
+    if (RoomClient* client = room())
+        client->Instantiate("Player");
+}
+
+// The turn.
+
+PlayerAvatarController* GameGUIController::statusOf(int seat) const {
+    if (seat < 0 || seat >= static_cast<int>(playerObjects.size()))
+        return nullptr;
+    const auto& panel = playerObjects[static_cast<std::size_t>(seat)]->AvatarObject;
+    return panel ? panel->get<PlayerAvatarController>() : nullptr;
+}
+
+void GameGUIController::SetTurn() {
+    GameManager& game = GameManager::Instance();
+    if (boardFrozen())
+        return endFrozenMatch();
+    for (const auto& seat : playerObjects)
+        if (auto* dice = seat->dice ? seat->dice->get<GameDiceController>() : nullptr)
+            dice->EnableDiceShadow();
+    const auto& current = playerObjects[static_cast<std::size_t>(currentPlayerIndex)];
+    if (auto* dice = current->dice ? current->dice->get<GameDiceController>() : nullptr)
+        dice->DisableDiceShadow();
+    game.currentPlayer = current;
+    if (current->id == myId)
+        SetMyTurn();
+    else if (current->isBot)
+        BotTurn();
+    else
+        SetOpponentTurn();
+    onTurnGiven.Invoke(currentPlayerIndex);
+}
+
+// In Quick and Master two seats that never captured can end with every pawn on the last cell
+// before home, where no throw moves them and no one can capture them: the turns would pass for
+// ever. Every client sees the same board when a turn is given, so all of them find it at once.
+bool GameGUIController::boardFrozen() const {
+    const LudoBoard* model = board.get();
+    if (model == nullptr)
+        return false;
+    bool anyPlaying = false;
+    for (int seat = 0; seat < static_cast<int>(playerObjects.size()); ++seat) {
+        const PlayerAvatarController* status = statusOf(seat);
+        if (status == nullptr || !status->Active || status->finished)
+            continue;
+        anyPlaying = true;
+        for (int steps = 1; steps <= 6; ++steps)
+            if (rules::movablePawns(model->state(), seat, steps).count > 0)
+                return false;
+    }
+    return anyPlaying;
+}
+
+// The match ends with the seats still playing unplaced. When nobody has been placed the pot goes
+// back to those who paid it: each client returns its own player's stake. Otherwise the prizes
+// already won stand and the unplaced seats get nothing, as at any end that leaves seats
+// unplaced.
+void GameGUIController::endFrozenMatch() {
+    app().log().warning("No seat can move with any throw any more; the match ends here.");
+    frozenBoardEnded = true;
+    StopTimers();
+    GameManager& game = GameManager::Instance();
+    if (playersFinished.empty() && !iFinished) {
+        const std::int64_t coins = std::int64_t{game.myPlayerData->GetCoins()} + game.payoutCoins;
+        game.myPlayerData->UpdateUserData(
+            {{std::string(MyPlayerData::CoinsKey), std::to_string(coins)}});
+    }
+    ShowGameFinishWindow();
+}
+
+void GameGUIController::SetMyTurn() {
+    GameManager& game = GameManager::Instance();
+    game.isMyTurn = true;
+    if (game.miniGame != nullptr)
+        game.miniGame->setMyTurn();
+    StartTimer();
+}
+
+void GameGUIController::BotTurn() {
+    GameManager& game = GameManager::Instance();
+    play(oppoTurnSource);
+    game.isMyTurn = false;
+    StartTimer();
+    if (game.miniGame != nullptr)
+        game.miniGame->BotTurn(true);
+}
+
+void GameGUIController::SetOpponentTurn() {
+    play(oppoTurnSource);
+    GameManager::Instance().isMyTurn = false;
+    StartTimer();
+}
+
+void GameGUIController::forEachTimer(const std::function<void(engine::Element&)>& action) {
+    for (const auto& clock : PlayersTimers)
+        if (clock)
+            action(*clock);
+}
+
+void GameGUIController::StartTimer() {
+    const auto& current = playerObjects[static_cast<std::size_t>(currentPlayerIndex)]->timer;
+    forEachTimer([&](engine::Element& clock) { clock.SetActive(&clock == current.get()); });
+}
+
+void GameGUIController::StopTimers() {
+    forEachTimer([](engine::Element& clock) { clock.SetActive(false); });
+}
+
+void GameGUIController::PauseTimers() {
+    const auto& clock = playerObjects[static_cast<std::size_t>(currentPlayerIndex)]->timer;
+    if (auto* timer = clock ? clock->get<UpdatePlayerTimer>() : nullptr)
+        timer->Pause();
+}
+
+void GameGUIController::restartTimer() {
+    const auto& clock = playerObjects[static_cast<std::size_t>(currentPlayerIndex)]->timer;
+    if (auto* timer = clock ? clock->get<UpdatePlayerTimer>() : nullptr)
+        timer->restartTimer();
+}
+
+void GameGUIController::PlayMyTurnSound() {
+    play(myTurnSource);
+}
+
+void GameGUIController::setCurrentPlayerIndex(int from) {
+    GameManager& game = GameManager::Instance();
+    const int seats = static_cast<int>(playerObjects.size());
+    int i = from;
+    for (int looked = 0; looked < seats; ++looked) {
+        i = (i + 1) % seats;
+        game.currentPlayer = playerObjects[static_cast<std::size_t>(i)];
+        const PlayerAvatarController* status = statusOf(i);
+        if (status == nullptr || status->Active)
+            break;
+    }
+    currentPlayerIndex = i;
+}
+
+void GameGUIController::SendFinishTurn() {
+    if (FinishWindowActive || ActivePlayersInRoom < 2)
+        return;
+    if (playerObjects[static_cast<std::size_t>(currentPlayerIndex)]->isBot)
+        return BotDelay();
+    // Only the local player's own turn is ended from here; another human's ends on his client.
+    if (currentPlayerIndex != myIndex)
+        return;
+    raise(code(EnumPhoton::NextPlayerTurn), std::int32_t{myIndex});
+    setCurrentPlayerIndex(myIndex);
+    SetTurn();
+    if (IMiniGame* game = GameManager::Instance().miniGame)
+        game->setOpponentTurn();
+}
+
+void GameGUIController::BotDelay() {
+    if (FinishWindowActive)
+        return;
+    setCurrentPlayerIndex(currentPlayerIndex);
+    SetTurn();
+}
+
+void GameGUIController::FinishedGame() {
+    const std::string id = playerObjects[static_cast<std::size_t>(currentPlayerIndex)]->id;
+    SetFinishGame(id, id == myId);
+}
+
+// Seats leaving and finishing.
+
+std::optional<int> GameGUIController::GetPlayerPosition(const std::string& id) const {
+    for (std::size_t seat = 0; seat < playerObjects.size(); ++seat)
+        if (playerObjects[seat]->id == id)
+            return static_cast<int>(seat);
+    return std::nullopt;
+}
+
+void GameGUIController::OnPlayerLeftRoom(const RoomPlayer& player) {
+    if (auto seat = GetPlayerPosition(player.NickName))
+        setPlayerDisconnected(*seat);
+    CheckPlayersIfShouldFinishGame();
+}
+
+void GameGUIController::setPlayerDisconnected(int seat) {
+    PlayerAvatarController* status = statusOf(seat);
+    --requiredToStart;
+    if (FinishWindowActive)
+        return;
+    const bool finished = status != nullptr && status->finished;
+    if (!finished) {
+        if (status != nullptr && !status->Active)
+            return; // left already
+        --ActivePlayersInRoom;
+    }
+    if (seat == currentPlayerIndex && ActivePlayersInRoom >= 2) {
+        setCurrentPlayerIndex(seat);
+        if (AllPlayersReady)
+            SetTurn();
+    }
+    if (status != nullptr && !finished)
+        status->PlayerLeftRoom();
+    PlayerObject& record = *playerObjects[static_cast<std::size_t>(seat)];
+    setActive(record.dice, false);
+    if (!finished)
+        for (const auto& pawn : record.pawns)
+            if (auto* figure = pawn ? pawn->get<LudoPawnController>() : nullptr)
+                figure->GoToInitPosition(false);
+}
+
+void GameGUIController::CheckPlayersIfShouldFinishGame() {
+    if (FinishWindowActive)
+        return;
+    if (ActivePlayersInRoom <= 0)
+        return StopAndFinishGame();
+    if (ActivePlayersInRoom == 1) {
+        if (!iFinished)
+            return StopAndFinishGame();
+        for (int seat = 0; seat < static_cast<int>(playerObjects.size()); ++seat) {
+            const PlayerAvatarController* status = statusOf(seat);
+            if (status == nullptr || !status->Active || status->finished)
+                continue;
+            if (playerObjects[static_cast<std::size_t>(seat)]->isBot) {
+                placeRemainingBot();
+                StopAndFinishGame();
+            }
+            return;
+        }
+        return;
+    }
+    if (iFinished)
+        setActive(TIPButtonObject, true);
+}
+
+void GameGUIController::placeRemainingBot() {
+    bool marked = false;
+    for (int seat = 0; seat < static_cast<int>(playerObjects.size()); ++seat) {
+        PlayerAvatarController* status = statusOf(seat);
+        if (status == nullptr || !status->Active ||
+            !playerObjects[static_cast<std::size_t>(seat)]->isBot)
+            continue;
+        if (!marked)
+            status->finished = true;
+        marked = true;
+        playersFinished.push_back(playerObjects[static_cast<std::size_t>(seat)]);
+    }
+}
+
+void GameGUIController::StopAndFinishGame() {
+    StopTimers();
+    SetFinishGame(myId, true);
+    ShowGameFinishWindow();
+}
+
+void GameGUIController::SetFinishGame(const std::string& id, bool me) {
+    if (me && iFinished)
+        return;
+    // An id that names no seat, or a seat placed already, changes nothing (the seat count
+    // included).
+    const std::optional<int> seat = GetPlayerPosition(id);
+    if (!seat) {
+        app().log().warning("A finish was reported for '" + id.substr(0, 40) +
+                            "', who has no seat in this match; ignored.");
+        return;
+    }
+    PlayerAvatarController* status = statusOf(*seat);
+    const auto& record = playerObjects[static_cast<std::size_t>(*seat)];
+    if (std::find(playersFinished.begin(), playersFinished.end(), record) != playersFinished.end())
+        return;
+    --ActivePlayersInRoom;
+    playersFinished.push_back(record);
+    const int place = static_cast<int>(playersFinished.size());
+    if (status != nullptr)
+        status->placed(place);
+    setActive(record->dice, false);
+    if (me) {
+        if (RoomClient* client = app().findService<RoomClient>())
+            client->setKeepAliveInBackground(StaticStrings::photonDisconnectTimeoutLong);
+        iFinished = true;
+        if (ActivePlayersInRoom >= 0) {
+            raise(code(EnumPhoton::FinishedGame), myId);
+            SendFinishTurn();
+        }
+        if (place == 1)
+            play(WinSound);
+        writePlacing(place);
+    } else if (playerObjects[static_cast<std::size_t>(currentPlayerIndex)]->isBot) {
+        SendFinishTurn();
+    }
+    CheckPlayersIfShouldFinishGame();
+}
+
+void GameGUIController::writePlacing(int place) {
+    GameManager& game = GameManager::Instance();
+    const UserDataUpdate writes = placingWrites(*game.myPlayerData, game.type, place,
+                                                Prizes{firstPlacePrize, secondPlacePrize});
+    if (!writes.empty())
+        game.myPlayerData->UpdateUserData(writes);
+}
+
+void GameGUIController::ShowGameFinishWindow() {
+    if (FinishWindowActive)
+        return;
+    FinishWindowActive = true;
+    std::vector<std::shared_ptr<PlayerObject>> unplaced;
+    for (int seat = 0; seat < static_cast<int>(playerObjects.size()); ++seat) {
+        const PlayerAvatarController* status = statusOf(seat);
+        if (status != nullptr && status->Active && !status->finished)
+            unplaced.push_back(playerObjects[static_cast<std::size_t>(seat)]);
+    }
+    if (finishWindow)
+        finishWindow->showWindow(playersFinished, unplaced, firstPlacePrize, secondPlacePrize);
+}
+
+// Buttons.
+
+void GameGUIController::LeaveGame(bool fromFinishWindow) {
+    if (iFinished && !fromFinishWindow)
+        return ShowGameFinishWindow();
+    GameManager& game = GameManager::Instance();
+    engine::Settings& settings = app().settings();
+    settings.SetInt(StaticStrings::GamesPlayedKey, storedGamesPlayed(settings) + 1);
+    settings.Save();
+    app().LoadScene("MenuScene");
+    if (RoomClient* client = app().findService<RoomClient>()) {
+        client->setKeepAliveInBackground(StaticStrings::photonDisconnectTimeoutLong);
+        if (client->InRoom())
+            client->LeaveRoom();
+    }
+    if (auto* manager = game.playfabManager.get())
+        manager->roomOwner = false;
+    game.roomOwner = false;
+    game.resetAllData();
+}
+
+void GameGUIController::TIPButton() {
+    if (TIPObject)
+        TIPObject->SetActive(!TIPObject->activeSelf());
+}
+
+// The room's events.
+
+std::optional<int> GameGUIController::seatOfSender(int senderActor) const {
+    const RoomClient* client = room();
+    if (client == nullptr)
+        return std::nullopt;
+    const auto nickname = senderNickname(*client, senderActor);
+    return nickname ? GetPlayerPosition(*nickname) : std::nullopt;
+}
+
+void GameGUIController::OnEvent(std::uint8_t eventCode, const RoomContent& content,
+                                int senderActor) {
+    if (eventCode == code(EnumPhoton::NextPlayerTurn)) {
+        const auto seat = event_content::readSeatIndex(content);
+        if (!seat)
+            return;
+        if (seatOfSender(senderActor) != seat) {
+            app().log().warning("A turn end for seat " + std::to_string(*seat) +
+                                " came from another player; ignored.");
+            return;
+        }
+        const PlayerAvatarController* status = statusOf(*seat);
+        const bool left = status != nullptr && !status->Active && !status->finished;
+        if (*seat == currentPlayerIndex && !FinishWindowActive && !left) {
+            setCurrentPlayerIndex(*seat);
+            SetTurn();
+        }
+    } else if (eventCode == code(EnumPhoton::FinishedGame)) {
+        const auto id = event_content::readSenderId(content);
+        if (!id)
+            return;
+        const auto seat = seatOfSender(senderActor);
+        if (!seat || playerObjects[static_cast<std::size_t>(*seat)]->id != *id) {
+            app().log().warning("A finish for '" + id->substr(0, 40) +
+                                "' came from another player; ignored.");
+            return;
+        }
+        SetFinishGame(*id, false);
+    }
+}

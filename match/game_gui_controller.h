@@ -1,0 +1,146 @@
+#pragma once
+
+#include "board/turn_interfaces.h"
+#include "core/player_object.h"
+#include "match/payout.h"
+#include "platform/room_client.h"
+
+#include "engine/audio.h"
+#include "engine/behaviour.h"
+#include "engine/element.h"
+#include "engine/event.h"
+#include "engine/lifetime.h"
+#include "engine/types.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class GameFinishWindowController;
+class LudoBoard;
+class PlayerAvatarController;
+
+// The controller of one match: it turns the room's players into seats in one order shared by
+// every client, places them on the screen's corners, charges the stake, waits for every client
+// to be ready, then owns the turn: whose it is, passing it on, skipping seats that finished or
+// left, the finishing order, the prizes and the end of the match. Every client runs its own;
+// they stay in step through the room's ordered events and the shared bot script.
+class GameGUIController : public engine::Behaviour, public MatchTurn {
+  public:
+    static constexpr int kSlots = 4;
+    template <typename T> using PerSlot = std::array<T, kSlots>;
+    using ElementRef = engine::Ref<engine::Element>;
+
+    // Scene content, one entry per corner slot (slot 0 is the local player's).
+    PerSlot<ElementRef> Players;            // avatar panels, each with a PlayerAvatarController
+    PerSlot<ElementRef> PlayersTimers;      // turn clocks, each with an UpdatePlayerTimer
+    PerSlot<ElementRef> PlayersChatBubbles; // speech bubbles
+    PerSlot<ElementRef> PlayersChatBubblesText;
+    PerSlot<ElementRef> PlayersChatBubblesImage;
+    PerSlot<ElementRef> micButtons;
+    PerSlot<ElementRef> PlayersDices; // each with a GameDiceController
+    PerSlot<ElementRef> HomeLockObjects;
+    PerSlot<ElementRef> diceBackgrounds;
+    ElementRef ludoBoard; // the board's picture, turned with the colours
+    // The board's model: its pawns are seated on the slots and tinted with their seat's colour.
+    engine::Ref<LudoBoard> board;
+    ElementRef firstPrizeText, secondPrizeText, firstPrizeObject, SecondPrizeObject;
+    ElementRef TIPButtonObject, TIPObject;
+    engine::Ref<engine::AudioSource> WinSound, oppoTurnSource, myTurnSource;
+    engine::Ref<GameFinishWindowController> finishWindow;
+    // Two seats: the opponent sits on the opposite corner. The side-by-side layout would put
+    // the clients' boards out of step (see placeSeats), so it is not offered.
+    static constexpr bool SecondPlayerOnDiagonal = true;
+    engine::Color colorRed{250, 12, 12, 255};
+    engine::Color colorBlue{0, 86, 255, 255};
+    engine::Color colorYellow{255, 163, 0, 255};
+    engine::Color colorGreen{8, 174, 30, 255};
+
+    // The match as it stands.
+    std::vector<std::shared_ptr<PlayerObject>> playerObjects; // the seats, sorted by id
+    std::vector<std::string> PlayersIDs;                      // before sorting, local id first
+    std::string myId;
+    int myIndex = 0;
+    int currentPlayerIndex = 0;
+    int ActivePlayersInRoom = 0;
+    int requiredToStart = 0;
+    bool AllPlayersReady = false;
+    bool iFinished = false;
+    bool FinishWindowActive = false;
+    std::vector<std::shared_ptr<PlayerObject>> playersFinished;
+    int firstPlacePrize = 0;
+    int secondPlacePrize = 0;
+    int colorTurn = 0; // r of the colour table, drawn at set-up
+    std::string CurrentPlayerID;
+    // The match ended because no seat still playing could move with any throw.
+    bool frozenBoardEnded = false;
+    // Told the seat index each time a turn is given (observers: the simulator, tests).
+    engine::Event<int> onTurnGiven;
+
+    // The turn.
+    void SetTurn();
+    void setCurrentPlayerIndex(int from);
+    void SendFinishTurn() override;
+    void BotDelay();
+    int GetCurrentPlayerIndex() const override { return currentPlayerIndex; }
+    void FinishedGame() override;
+    void StartTimer();
+    void StopTimers();
+    void PauseTimers() override;
+    void restartTimer() override;
+    void PlayMyTurnSound() override;
+
+    // Seats leaving and finishing.
+    void setPlayerDisconnected(int seat);
+    void CheckPlayersIfShouldFinishGame();
+    void SetFinishGame(const std::string& id, bool me);
+    void StopAndFinishGame();
+    void ShowGameFinishWindow();
+
+    // Buttons.
+    void LeaveGame(bool finishWindow);
+    void TIPButton();
+
+    // The room's events and departures (subscribed while the controller lives).
+    void OnEvent(std::uint8_t code, const RoomContent& content, int senderActor);
+    void OnPlayerLeftRoom(const RoomPlayer& player);
+
+    // The seat with `id`, if any.
+    std::optional<int> GetPlayerPosition(const std::string& id) const;
+    // The corner slot of `seat` on this client.
+    int slotOf(int seat) const;
+
+  protected:
+    void Awake() override;
+    void Start() override;
+
+  private:
+    void setUpMatch();
+    void seatOfflineOpponents();
+    void drawColours();
+    void chargeStake();
+    void buildSeats();
+    void placeSeats();
+    void setPrizes();
+    void countReadySeats();
+    void waitForPlayersToStart();
+    void SetMyTurn();
+    void SetOpponentTurn();
+    void BotTurn();
+    void placeRemainingBot();
+    void writePlacing(int place);
+    bool boardFrozen() const;
+    void endFrozenMatch();
+    void raise(std::uint8_t code, const RoomContent& content);
+    RoomClient* room() const;
+    // The seat `senderActor` plays, when the room knows the actor and it holds a seat.
+    std::optional<int> seatOfSender(int senderActor) const;
+    PlayerAvatarController* statusOf(int seat) const;
+    void forEachTimer(const std::function<void(engine::Element&)>& action);
+
+    std::vector<int> slots_; // the corner slot of each seat
+};

@@ -1,0 +1,191 @@
+#include "scenes/game_scene.h"
+
+#include "board/dice_view.h"
+#include "board/game_dice_controller.h"
+#include "board/ludo_board.h"
+#include "board/ludo_game_controller.h"
+#include "match/game_finish_window_controller.h"
+#include "match/game_gui_controller.h"
+#include "match/player_avatar_controller.h"
+#include "match/update_player_timer.h"
+
+#include "engine/audio.h"
+#include "engine/widgets.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+using engine::Element;
+using engine::Vec2;
+
+// Portrait layout in design units, origin at the centre, y upwards; the board is 600 wide.
+// Slot 0 sits at the bottom left, the others follow clockwise.
+constexpr std::array<Vec2, 4> kCorner = {Vec2{-230, -400}, Vec2{-230, 400}, Vec2{230, 400},
+                                         Vec2{230, -400}};
+constexpr int kRows = 4;
+
+std::string numbered(const char* name, int number) {
+    return name + std::to_string(number);
+}
+
+Element& child(Element& parent, const std::string& name, Vec2 position = {}, bool active = true) {
+    Element& made = parent.createChild(name);
+    made.setPosition(position);
+    made.SetActive(active);
+    return made;
+}
+
+engine::AudioSource& sound(Element& parent, const std::string& name, const std::string& clip) {
+    auto& source = child(parent, name).add<engine::AudioSource>();
+    source.clip = clip;
+    return source;
+}
+
+Element& button(Element& parent, const std::string& name, Vec2 position, std::string label,
+                std::function<void()> action) {
+    Element& made = child(parent, name, position);
+    made.setText(std::move(label));
+    made.add<engine::Button>().onClick.AddListener(std::move(action));
+    return made;
+}
+
+PlayerAvatarController& buildAvatar(Element& seat, int slot) {
+    Element& panel = child(seat, numbered("Avatar", slot));
+    auto& status = panel.add<PlayerAvatarController>();
+    Element& body = child(panel, "Body");
+    body.setPicture("avatar_frame");
+    status.MainObject = body;
+    Element& picture = child(body, "Picture");
+    status.Avatar = picture;
+    status.Name = child(panel, "Name", {0, -70});
+    Element& left = child(panel, "LeftMark", {}, false);
+    left.setPicture("player_left");
+    status.leftRoomObject = left;
+    Element& crown = child(panel, "Crown", {0, 70}, false);
+    crown.setPicture("crown");
+    status.Crown = crown;
+    status.Position = child(panel, "Badge", {45, 45}, false);
+    for (int place = 1; place <= kRows; ++place)
+        status.PositionSprites.push_back(numbered("badge_", place));
+    status.PlayerLeftRoomAudio = sound(panel, "LeftSound", "player_left");
+    return status;
+}
+
+void buildSeat(Element& root, int slot, GameGUIController& match, Element& controller) {
+    const auto s = static_cast<std::size_t>(slot);
+    Element& seat = child(root, numbered("Seat", slot), kCorner[s]);
+    // The dice sits on the side of the panel towards the middle of the screen.
+    const Vec2 diceOffset{kCorner[s].x < 0 ? 120.0f : -120.0f, 0};
+    match.Players[s] = buildAvatar(seat, slot).element();
+
+    Element& clock = child(seat, numbered("Timer", slot), {}, false);
+    clock.setPicture("timer_ring");
+    auto& timer = clock.add<UpdatePlayerTimer>();
+    timer.myTimer = slot == 0;
+    timer.GUIController = match.element();
+    timer.audioSources.push_back(sound(clock, "Warning", "time_warning"));
+    match.PlayersTimers[s] = clock;
+
+    Element& background = child(seat, numbered("DiceBackground", slot), diceOffset);
+    background.setPicture("dice_background");
+    match.diceBackgrounds[s] = background;
+    auto& dice =
+        buildDice(seat, numbered("Dice", slot), slot == 0, *controller.get<LudoGameController>());
+    dice.element().setPosition(diceOffset);
+    match.PlayersDices[s] = dice.element();
+
+    Element& lock = child(seat, numbered("HomeLock", slot), {}, false);
+    lock.setPicture("home_lock");
+    match.HomeLockObjects[s] = lock;
+
+    Element& bubble = child(seat, numbered("Bubble", slot), {0, 90}, false);
+    bubble.setPicture("chat_bubble");
+    match.PlayersChatBubbles[s] = bubble;
+    match.PlayersChatBubblesText[s] = child(bubble, "Text");
+    match.PlayersChatBubblesImage[s] = child(bubble, "Image", {}, false);
+    match.micButtons[s] = child(seat, numbered("Mic", slot), {-diceOffset.x, 0});
+}
+
+void buildFinishWindow(Element& root, GameGUIController& match) {
+    Element& window = child(root, "FinishWindow", {}, false);
+    window.setPicture("window");
+    auto& results = root.add<GameFinishWindowController>();
+    results.Window = window;
+    child(window, "Title", {0, 330}).setText("RESULTS");
+    for (int row = 0; row < kRows; ++row) {
+        Element& line = child(window, numbered("Row", row), {0, 200.0f - 110.0f * row});
+        results.AvatarsMain.emplace_back(line);
+        Element& highlight = child(line, "Highlight", {}, false);
+        highlight.setPicture("row_highlight");
+        results.Backgrounds.emplace_back(highlight);
+        Element& place = child(line, "Place", {-230, 0});
+        place.setPicture(numbered("badge_", row + 1));
+        results.placeIndicators.emplace_back(place);
+        results.AvatarsImage.emplace_back(child(line, "Picture", {-140, 0}));
+        results.Names.emplace_back(child(line, "Name", {40, 0}));
+    }
+    for (int prize = 0; prize < 2; ++prize) {
+        Element& box =
+            child(window, numbered("PrizeBox", prize), {prize == 0 ? -120.0f : 120.0f, -260});
+        box.setPicture("prize_box");
+        results.PrizeMainObjects.emplace_back(box);
+        results.prizeText.emplace_back(child(box, "Amount"));
+    }
+    button(window, "LeaveButton", {0, -360}, "LEAVE", [&match] { match.LeaveGame(true); });
+    match.finishWindow = results;
+}
+
+} // namespace
+
+void buildGameScene(Element& root) {
+    Element& boardElement = child(root, "Board");
+    Element& picture = child(boardElement, "BoardPicture");
+    picture.setPicture("board");
+    auto& board = boardElement.add<LudoBoard>();
+    board.buildStandardBoard();
+
+    Element& controllerElement = child(root, "LudoGameController");
+    auto& controller = controllerElement.add<LudoGameController>(board);
+
+    // Before the match controller, so that the window has hidden its rows when a match that
+    // ends at set-up fills it.
+    Element& windowRoot = child(root, "Results");
+    Element& matchElement = child(root, "GameGUIController");
+    auto& match = matchElement.add<GameGUIController>();
+    buildFinishWindow(windowRoot, match);
+    match.ludoBoard = picture;
+    match.board = board;
+    board.matchTurn = &match;
+    controller.gUIController = &match;
+
+    for (int slot = 0; slot < GameGUIController::kSlots; ++slot) {
+        buildSeat(root, slot, match, controllerElement);
+        controller.dice.emplace_back(
+            match.PlayersDices[static_cast<std::size_t>(slot)]->get<GameDiceController>());
+    }
+
+    Element& prizes = child(root, "Prizes", {0, 660});
+    Element& first = child(prizes, "FirstPrize", {-100, 0});
+    first.setPicture("prize_first");
+    match.firstPrizeObject = first;
+    match.firstPrizeText = child(first, "Amount");
+    Element& second = child(prizes, "SecondPrize", {100, 0});
+    second.setPicture("prize_second");
+    match.SecondPrizeObject = second;
+    match.secondPrizeText = child(second, "Amount");
+
+    match.TIPButtonObject =
+        button(root, "TIPButton", {300, 600}, "i", [&match] { match.TIPButton(); });
+    match.TIPButtonObject->SetActive(false);
+    Element& tip = child(root, "TIPPanel", {0, 0}, false);
+    tip.setText("You have finished. Watch the others play, or leave for the menu.");
+    match.TIPObject = tip;
+    button(root, "ExitButton", {-300, 600}, "EXIT", [&match] { match.LeaveGame(false); });
+
+    Element& sounds = child(root, "Sounds");
+    match.WinSound = sound(sounds, "Win", "win");
+    match.oppoTurnSource = sound(sounds, "OpponentTurn", "opponent_turn");
+    match.myTurnSource = sound(sounds, "MyTurn", "my_turn");
+}

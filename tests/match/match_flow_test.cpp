@@ -1,0 +1,219 @@
+#include "tests/match/match_fixture.h"
+
+#include "core/device_settings.h"
+#include "match/game_finish_window_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace match_testing {
+namespace {
+
+using Writes = std::vector<std::map<std::string, std::string>>;
+
+// Ids sort byte-wise: upper-case letters before "M-ME", and every human before "_BOT".
+const std::string A = "A-PEER";
+const std::string B = "B-PEER";
+const std::string C = "C-PEER";
+
+TEST_F(MatchTest, TheSeatOrderIsTheSameWhateverTheArrivalOrder) {
+    start(MyGameType::FourPlayer, {C, "_BOT2", A});
+    std::vector<std::string> ids;
+    for (const auto& seat : match().playerObjects)
+        ids.push_back(seat->id);
+    EXPECT_EQ(ids, (std::vector<std::string>{A, C, myId, "_BOT2"}));
+    EXPECT_EQ(match().myIndex, 2);
+    EXPECT_EQ(game().myPlayerIndex, 2);
+    // Seat s sits in the corner (s - myIndex) mod 4 on every client.
+    EXPECT_EQ(match().slotOf(2), 0);
+    EXPECT_EQ(match().slotOf(3), 1);
+    EXPECT_EQ(match().slotOf(0), 2);
+    EXPECT_EQ(match().slotOf(1), 3);
+}
+
+TEST_F(MatchTest, SetUpChargesTheStakeAndWaitsForEveryClient) {
+    start(MyGameType::FourPlayer, {A, B, "_BOT2"});
+    EXPECT_EQ(writes(), (Writes{{{"Coins", "9500"}, {"GamesPlayed", "4"}}}));
+    EXPECT_EQ(match().firstPlacePrize, 1500);
+    EXPECT_EQ(match().secondPlacePrize, 500);
+    EXPECT_EQ(me.find("Prizes/SecondPrize/Amount")->text(), "500");
+    EXPECT_TRUE(me.find("Prizes/SecondPrize")->activeSelf());
+    EXPECT_EQ(peerNamed(A).events, (std::vector<std::string>{"179 0"})) << "ready is told";
+    EXPECT_FALSE(match().AllPlayersReady) << "me and the bot are ready, two peers are not";
+    peerRaises(A, EnumPhoton::ReadyToPlay, std::int32_t{0});
+    EXPECT_FALSE(match().AllPlayersReady);
+    peerRaises(B, EnumPhoton::ReadyToPlay, std::int32_t{0});
+    world.advance(0.2);
+    EXPECT_TRUE(match().AllPlayersReady);
+    EXPECT_EQ(match().currentPlayerIndex, 0);
+}
+
+TEST_F(MatchTest, TwoSeatsTheOpponentLeavesAndTheLocalPlayerWins) {
+    start(MyGameType::TwoPlayer, {A});
+    everyoneReady();
+    ASSERT_TRUE(match().AllPlayersReady);
+    peerLeaves(A);
+    EXPECT_EQ(finishingOrder(), std::vector<std::string>{myId});
+    EXPECT_TRUE(match().FinishWindowActive);
+    EXPECT_EQ(writes(),
+              (Writes{{{"Coins", "9500"}, {"GamesPlayed", "4"}},
+                      {{"Coins", "10500"}, {"TotalEarnings", "1000"}, {"TwoPlayerWins", "1"}}}));
+    EXPECT_FALSE(me.find("Results/FinishWindow/PrizeBox1")->activeSelf()) << "no second prize";
+    EXPECT_TRUE(me.find("Results/FinishWindow/Row0")->activeSelf());
+    EXPECT_FALSE(me.find("Results/FinishWindow/Row1")->activeSelf())
+        << "a seat that left is neither placed nor unplaced";
+}
+
+TEST_F(MatchTest, TwoSeatsTheOpponentFinishesAndTheLocalPlayerIsSecond) {
+    start(MyGameType::TwoPlayer, {A}, 0, 2000);
+    everyoneReady();
+    peerRaises(A, EnumPhoton::FinishedGame, A);
+    peerRaises(A, EnumPhoton::NextPlayerTurn, std::int32_t{0});
+    EXPECT_EQ(finishingOrder(), (std::vector<std::string>{A, myId}));
+    EXPECT_TRUE(match().FinishWindowActive);
+    EXPECT_EQ(writes().back(),
+              (std::map<std::string, std::string>{{"Coins", "8000"}, {"TotalEarnings", "0"}}));
+    EXPECT_TRUE(status(A).finished);
+    EXPECT_TRUE(me.find("Results/FinishWindow/Row1/Highlight")->activeSelf());
+}
+
+TEST_F(MatchTest, FourSeatsSecondPlaceEarnsTheStake) {
+    start(MyGameType::FourPlayer, {A, B, C});
+    everyoneReady();
+    peerRaises(A, EnumPhoton::FinishedGame, A);
+    peerRaises(A, EnumPhoton::NextPlayerTurn, std::int32_t{0});
+    EXPECT_EQ(match().currentPlayerIndex, seatOf(B));
+    peerRaises(B, EnumPhoton::NextPlayerTurn, std::int32_t{1});
+    peerRaises(C, EnumPhoton::NextPlayerTurn, std::int32_t{2});
+    ASSERT_EQ(match().currentPlayerIndex, match().myIndex);
+    finishMyself();
+    EXPECT_EQ(finishingOrder(), (std::vector<std::string>{A, myId}));
+    EXPECT_EQ(writes().back(),
+              (std::map<std::string, std::string>{{"Coins", "10000"}, {"TotalEarnings", "500"}}));
+    world.advance(0.2);
+    EXPECT_EQ(peerNamed(B).events.back(), "172 3") << "the finish, then the turn end";
+    EXPECT_EQ(peerNamed(B).events.end()[-2], "178 " + myId);
+    EXPECT_FALSE(match().FinishWindowActive) << "two seats still play";
+    EXPECT_TRUE(me.find("TIPButton")->activeSelf());
+    EXPECT_EQ(match().currentPlayerIndex, seatOf(B)) << "the finished seat is skipped";
+
+    press("ExitButton");
+    EXPECT_TRUE(match().FinishWindowActive) << "after finishing, exit shows the results";
+    EXPECT_FALSE(me.find("Results/FinishWindow/Row2/Place")->activeSelf())
+        << "the two unplaced seats share the last places";
+}
+
+TEST_F(MatchTest, APrivateRoomOfOneGivesTheStakeBackAndCountsNoWin) {
+    start(MyGameType::Private, {});
+    EXPECT_EQ(finishingOrder(), std::vector<std::string>{myId});
+    EXPECT_TRUE(match().FinishWindowActive);
+    EXPECT_EQ(writes().back(),
+              (std::map<std::string, std::string>{{"Coins", "10000"}, {"TotalEarnings", "500"}}));
+}
+
+TEST_F(MatchTest, APrivateRoomOfThreeStartsOnceTwoAreReady) {
+    start(MyGameType::Private, {A, B});
+    EXPECT_EQ(match().requiredToStart, 2);
+    EXPECT_EQ(match().firstPlacePrize, 1000);
+    EXPECT_EQ(match().secondPlacePrize, 500);
+    peerRaises(B, EnumPhoton::ReadyToPlay, std::int32_t{0});
+    world.advance(0.2);
+    EXPECT_TRUE(match().AllPlayersReady);
+    // The free corner keeps its panel and its pawns in their base.
+    const int freeSlot = 3 - match().myIndex;
+    EXPECT_TRUE(me.find("Seat" + std::to_string((freeSlot + 4) % 4))->activeInHierarchy());
+}
+
+TEST_F(MatchTest, TheFirstMoverGoneDuringLoadingPassesTheFirstTurnOn) {
+    start(MyGameType::FourPlayer, {A, B, C}, 0, 500, {A});
+    EXPECT_EQ(match().ActivePlayersInRoom, 3);
+    EXPECT_FALSE(status(A).Active);
+    everyoneReady();
+    EXPECT_TRUE(match().AllPlayersReady) << "the missing player counts as ready";
+    EXPECT_EQ(match().currentPlayerIndex, seatOf(B));
+}
+
+TEST_F(MatchTest, TheLocalPlayerFinishingBeforeTheLastComputerSeatPlacesIt) {
+    start(MyGameType::TwoPlayer, {"_BOT1"});
+    world.advance(0.2);
+    ASSERT_EQ(match().currentPlayerIndex, match().myIndex);
+    finishMyself();
+    EXPECT_EQ(finishingOrder(), (std::vector<std::string>{myId, "_BOT1"}));
+    EXPECT_TRUE(match().FinishWindowActive);
+}
+
+TEST_F(MatchTest, TheLocalPlayerFinishingBeforeAHumanWaitsForHisFinish) {
+    start(MyGameType::TwoPlayer, {A}, 1);
+    everyoneReady();
+    ASSERT_EQ(match().currentPlayerIndex, match().myIndex);
+    finishMyself();
+    EXPECT_FALSE(match().FinishWindowActive);
+    world.advance(0.1);
+    EXPECT_EQ(peerNamed(A).events.back(), "178 " + myId);
+    peerRaises(A, EnumPhoton::FinishedGame, A);
+    EXPECT_EQ(finishingOrder(), (std::vector<std::string>{myId, A}));
+    EXPECT_TRUE(match().FinishWindowActive);
+}
+
+TEST_F(MatchTest, TurnEndsThatDoNotMatchOrComeFromAnotherPlayerChangeNothing) {
+    start(MyGameType::FourPlayer, {A, B, C});
+    everyoneReady();
+    peerRaises(A, EnumPhoton::NextPlayerTurn, std::int32_t{2}); // stale: seat 0 holds the turn
+    EXPECT_EQ(match().currentPlayerIndex, 0);
+    peerRaises(B, EnumPhoton::NextPlayerTurn, std::int32_t{0}); // B speaking for A
+    EXPECT_EQ(match().currentPlayerIndex, 0);
+    peerRaises(B, EnumPhoton::FinishedGame, A); // B claiming A finished
+    EXPECT_TRUE(finishingOrder().empty());
+    peerRaises(A, EnumPhoton::NextPlayerTurn, std::string("0")); // a text, not an integer
+    EXPECT_EQ(match().currentPlayerIndex, 0);
+    peerRaises(A, EnumPhoton::NextPlayerTurn, std::int32_t{0});
+    EXPECT_EQ(match().currentPlayerIndex, 1);
+}
+
+TEST_F(MatchTest, ThePointerSkipsFinishedAndDepartedSeats) {
+    start(MyGameType::FourPlayer, {A, B, C});
+    struct Case {
+        int from;
+        int next;
+    };
+    engine::App::Scope scope(me);
+    status(B).placed(1);         // seat 1 finished
+    status(myId).Active = false; // seat 3 stands for a departed seat here
+    for (const Case& c : {Case{0, 2}, Case{2, 0}, Case{1, 2}}) {
+        match().setCurrentPlayerIndex(c.from);
+        EXPECT_EQ(match().currentPlayerIndex, c.next) << "from " << c.from;
+    }
+}
+
+TEST_F(MatchTest, TheExitButtonBeforeFinishingReturnsNothingAndCountsTheGame) {
+    start(MyGameType::TwoPlayer, {A});
+    everyoneReady();
+    press("ExitButton");
+    world.advance(0.1);
+    EXPECT_EQ(me.activeScene(), "MenuScene");
+    EXPECT_EQ(storedGamesPlayed(me.settings()), 2) << "from 1 on a fresh device";
+    EXPECT_EQ(writes().size(), 1u) << "only the stake was written";
+    EXPECT_FALSE(room->InRoom());
+    world.advance(0.2);
+    EXPECT_EQ(peerNamed(A).client.Players().size(), 1u) << "the peer saw the departure";
+}
+
+TEST_F(MatchTest, TheLocalClockRunningOutEndsTheTurn) {
+    start(MyGameType::TwoPlayer, {A}, 1);
+    everyoneReady();
+    ASSERT_EQ(match().currentPlayerIndex, match().myIndex);
+    world.advance(19.5);
+    EXPECT_EQ(match().currentPlayerIndex, match().myIndex);
+    world.advance(1.0);
+    EXPECT_EQ(match().currentPlayerIndex, 0);
+    EXPECT_EQ(peerNamed(A).events.back(), "172 1");
+    // A remote clock running out does nothing: the turn stays with A.
+    world.advance(30);
+    EXPECT_EQ(match().currentPlayerIndex, 0);
+}
+
+} // namespace
+} // namespace match_testing
