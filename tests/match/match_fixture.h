@@ -110,6 +110,22 @@ class MatchTest : public ::testing::Test {
         world.advance(0.1);
     }
 
+    // Offline play: no room at all, `seats` seats at the table.
+    void startOffline(int seats) {
+        myId = "M-ME";
+        engine::App::Scope scope(me);
+        GameManager& game = GameManager::Instance();
+        game.offlineMode = true;
+        game.type = seats == 2 ? MyGameType::TwoPlayer : MyGameType::FourPlayer;
+        game.requiredPlayers = seats;
+        game.payoutCoins = 500;
+        game.nameMy = "Me";
+        game.myPlayerData = std::make_shared<MyPlayerData>(record(kCoins), true);
+        me.sceneRoot().createChild("PlayFabManager").add<PlayFabManager>().PlayFabId = myId;
+        me.LoadScene("GameScene");
+        world.advance(0.1);
+    }
+
     static UserData record(int coins) {
         UserData data;
         data["Coins"] = {std::to_string(coins)};

@@ -215,5 +215,22 @@ TEST_F(MatchTest, TheLocalClockRunningOutEndsTheTurn) {
     EXPECT_EQ(match().currentPlayerIndex, 0);
 }
 
+TEST_F(MatchTest, AnOfflineMatchSeatsComputerPlayersWithALocalScript) {
+    startOffline(4);
+    std::vector<std::string> ids;
+    for (const auto& seat : match().playerObjects)
+        ids.push_back(seat->id);
+    EXPECT_EQ(ids, (std::vector<std::string>{myId, "_BOT0", "_BOT1", "_BOT2"}));
+    EXPECT_EQ(game().botDelays.size(), 100u);
+    world.advance(0.2);
+    EXPECT_TRUE(match().AllPlayersReady);
+    // The local clock runs out on each of its turns; the computer seats play on.
+    world.advance(120);
+    auto& board = *me.find("LudoGameController")->get<LudoGameController>();
+    EXPECT_GT(board.botCounter, 10);
+    EXPECT_FALSE(match().FinishWindowActive);
+    EXPECT_EQ(hub.roomCount(), 0u) << "nothing went to a room service";
+}
+
 } // namespace
 } // namespace match_testing
