@@ -64,6 +64,9 @@ void WsConnection::connect() {
                         return fail("Cannot reach the " + service_ + " at " + host_ + ":" + port_ +
                                     ": " + connected.message() + ". Check that the server runs.");
                     beast::get_lowest_layer(ws_).expires_never();
+                    // Small frames go out at once rather than waiting to be coalesced.
+                    beast::error_code ignored;
+                    beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
                     websocket::stream_base::timeout timeouts{};
                     timeouts.handshake_timeout = kConnectTimeout;
                     timeouts.idle_timeout = kIdleTimeout;

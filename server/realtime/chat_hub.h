@@ -44,6 +44,8 @@ class ChatHub {
     void heartbeat(SessionId session, Time now);
     void tick(Time now);
     std::vector<ChatMessage> drain(SessionId session);
+    // The sessions with messages to drain: what changed since the last call.
+    std::vector<SessionId> takeQueued() { return sessions_.takeQueued(); }
 
     void subscribe(SessionId session, const std::vector<std::string>& channels);
     void setStatus(SessionId session, int status);

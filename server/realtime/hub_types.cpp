@@ -10,7 +10,10 @@ namespace {
 constexpr std::size_t kShownLength = 64;
 
 std::string shown(const std::string& text) {
-    return "'" + text.substr(0, kShownLength) + "'";
+    std::string quoted = "'";
+    quoted.append(text, 0, kShownLength);
+    quoted += '\'';
+    return quoted;
 }
 
 } // namespace

@@ -58,6 +58,8 @@ class RoomHub {
     void tick(Time now);
     // Everything queued for the session. After a Disconnected the session is gone.
     std::vector<RoomMessage> drain(SessionId session);
+    // The sessions with messages to drain: what changed since the last call.
+    std::vector<SessionId> takeQueued() { return sessions_.takeQueued(); }
 
     void joinLobby(SessionId session);
     void createRoom(SessionId session, const RoomOptions& options);

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +60,7 @@ template <typename Message> class SessionTable {
             return;
         }
         entry->queue.push_back(std::move(message));
+        queued_.insert(id);
     }
 
     // Ends the session from the hub's side; the Disconnected message goes past the capacity so
@@ -71,6 +73,7 @@ template <typename Message> class SessionTable {
         entry->ending = true;
         forgetUser(entry->userId, id);
         entry->queue.push_back(Message{Disconnected{std::move(reason)}});
+        queued_.insert(id);
         pendingDepartures_.push_back(id);
     }
 
@@ -90,8 +93,16 @@ template <typename Message> class SessionTable {
         return silent;
     }
 
+    // The sessions given messages since the last call that have not been drained since.
+    std::vector<SessionId> takeQueued() {
+        std::vector<SessionId> ids(queued_.begin(), queued_.end());
+        queued_.clear();
+        return ids;
+    }
+
     // Everything waiting for the session; an ended session is forgotten once drained.
     std::vector<Message> drain(SessionId id) {
+        queued_.erase(id);
         auto it = entries_.find(id);
         if (it == entries_.end()) {
             return {};
@@ -107,6 +118,7 @@ template <typename Message> class SessionTable {
     }
 
     void erase(SessionId id) {
+        queued_.erase(id);
         if (auto it = entries_.find(id); it != entries_.end()) {
             forgetUser(it->second.userId, id);
             entries_.erase(it);
@@ -134,6 +146,7 @@ template <typename Message> class SessionTable {
     std::map<SessionId, Entry> entries_;
     std::map<std::string, SessionId> byUser_; // live sessions only
     std::vector<SessionId> pendingDepartures_;
+    std::set<SessionId> queued_; // sessions with undrained messages, so a transport need not scan
 };
 
 } // namespace realtime

@@ -58,12 +58,16 @@ template <typename Hub, typename Codec> class HubDriver final : public HubPort {
         return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now() - start_);
     }
 
-    // The hub does not say whose queues changed, so every connection is drained.
+    // Hands over what the hub queued, visiting only the sessions it gave messages to, so a
+    // frame costs what it caused rather than a pass over every connection.
     void flush() {
-        for (auto it = outboxes_.begin(); it != outboxes_.end();) {
+        for (const SessionId session : hub_.takeQueued()) {
+            const auto it = outboxes_.find(session);
+            if (it == outboxes_.end())
+                continue;
             std::vector<Frame> frames;
             std::optional<std::string> closeReason;
-            for (const auto& message : hub_.drain(it->first)) {
+            for (const auto& message : hub_.drain(session)) {
                 if (const auto* ended = std::get_if<Disconnected>(&message))
                     closeReason = ended->reason;
                 frames.push_back(std::make_shared<const std::string>(Codec::write(message)));
@@ -71,7 +75,8 @@ template <typename Hub, typename Codec> class HubDriver final : public HubPort {
             const std::shared_ptr<Outbox> outbox = it->second.lock();
             if (outbox && !frames.empty())
                 outbox->deliver(std::move(frames), closeReason);
-            it = closeReason || !outbox ? outboxes_.erase(it) : std::next(it);
+            if (closeReason || !outbox)
+                outboxes_.erase(it);
         }
     }
 

@@ -30,7 +30,12 @@ websocket::close_reason closeReason(websocket::close_code code, std::string reas
 } // namespace
 
 WsSession::WsSession(net::ip::tcp::socket&& socket, HubPort& port)
-    : ws_(std::move(socket)), port_(port) {}
+    : ws_(std::move(socket)), port_(port) {
+    // Events are small and must go out at once: without this, Nagle's algorithm and delayed
+    // acknowledgements hold them back for tens of milliseconds.
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().set_option(net::ip::tcp::no_delay(true), ignored);
+}
 
 void WsSession::run(UpgradeRequest request) {
     net::dispatch(ws_.get_executor(), [self = shared_from_this(), request = std::move(request)] {
