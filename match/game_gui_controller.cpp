@@ -17,6 +17,7 @@
 #include "online/event_sender.h"
 #include "online/room_event_stream.h"
 
+#include "engine/animator.h"
 #include "engine/app.h"
 #include "engine/log.h"
 
@@ -622,6 +623,23 @@ void GameGUIController::TIPButton() {
 
 // The room's events.
 
+void GameGUIController::showBubble(const std::string& senderId, const std::string* text,
+                                   const Picture* picture) {
+    for (const auto& seat : playerObjects) {
+        if (seat->id != senderId || !seat->ChatBubble)
+            continue;
+        setActive(seat->ChatBubbleText, text != nullptr);
+        setActive(seat->ChatbubbleImage, text == nullptr);
+        if (text != nullptr && seat->ChatBubbleText)
+            seat->ChatBubbleText->setText(*text);
+        if (picture != nullptr && seat->ChatbubbleImage)
+            seat->ChatbubbleImage->setPicture(*picture);
+        seat->ChatBubble->SetActive(true);
+        if (auto* animator = seat->ChatBubble->get<engine::Animator>())
+            animator->Play(kBubbleState);
+    }
+}
+
 std::optional<int> GameGUIController::seatOfSender(int senderActor) const {
     const RoomClient* client = room();
     if (client == nullptr)
@@ -647,6 +665,26 @@ void GameGUIController::OnEvent(std::uint8_t eventCode, const RoomContent& conte
             setCurrentPlayerIndex(*seat);
             SetTurn();
         }
+    } else if (eventCode == code(EnumPhoton::SendChatMessage) ||
+               eventCode == code(EnumPhoton::SendChatEmojiMessage)) {
+        const auto line = event_content::readChatLine(content);
+        if (!line)
+            return;
+        const auto seat = seatOfSender(senderActor);
+        if (!seat || playerObjects[static_cast<std::size_t>(*seat)]->id != line->senderId) {
+            app().log().warning("A chat line for '" + line->senderId.substr(0, 40) +
+                                "' came from another player; ignored.");
+            return;
+        }
+        if (eventCode == code(EnumPhoton::SendChatMessage))
+            return showBubble(line->senderId, &line->phrase, nullptr);
+        const auto index = event_content::emojiIndex(*line);
+        if (!index || *index < 0 || *index >= static_cast<int>(emojiSprites.size())) {
+            app().log().warning("An emoji that is not in the table came from '" +
+                                line->senderId.substr(0, 40) + "'; ignored.");
+            return;
+        }
+        showBubble(line->senderId, nullptr, &emojiSprites[static_cast<std::size_t>(*index)]);
     } else if (eventCode == code(EnumPhoton::FinishedGame)) {
         const auto id = event_content::readSenderId(content);
         if (!id)

@@ -52,6 +52,8 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     ElementRef TIPButtonObject, TIPObject;
     engine::Ref<engine::AudioSource> WinSound, oppoTurnSource, myTurnSource;
     engine::Ref<GameFinishWindowController> finishWindow;
+    std::vector<Picture> emojiSprites; // the emoji table; an emoji is sent as its index
+    static constexpr const char* kBubbleState = "MessageBubbleAnimation";
     // Two seats: the opponent sits on the opposite corner. The side-by-side layout would put
     // the clients' boards out of step (see placeSeats), so it is not offered.
     static constexpr bool SecondPlayerOnDiagonal = true;
@@ -141,6 +143,8 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     std::optional<int> seatOfSender(int senderActor) const;
     PlayerAvatarController* statusOf(int seat) const;
     void forEachTimer(const std::function<void(engine::Element&)>& action);
+    // Shows `text` or, without one, `picture` in the bubble of every seat of `senderId`.
+    void showBubble(const std::string& senderId, const std::string* text, const Picture* picture);
 
     std::vector<int> slots_; // the corner slot of each seat
 };

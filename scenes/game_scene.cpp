@@ -9,6 +9,7 @@
 #include "match/player_avatar_controller.h"
 #include "match/update_player_timer.h"
 
+#include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/widgets.h"
 
@@ -25,6 +26,9 @@ using engine::Vec2;
 constexpr std::array<Vec2, 4> kCorner = {Vec2{-230, -400}, Vec2{-230, 400}, Vec2{230, 400},
                                          Vec2{230, -400}};
 constexpr int kRows = 4;
+constexpr double kBubbleSeconds = 3.0;
+// Six packs of twelve emojis.
+constexpr int kEmojis = 72;
 
 std::string numbered(const char* name, int number) {
     return name + std::to_string(number);
@@ -102,6 +106,7 @@ void buildSeat(Element& root, int slot, GameGUIController& match, Element& contr
 
     Element& bubble = child(seat, numbered("Bubble", slot), {0, 90}, false);
     bubble.setPicture("chat_bubble");
+    bubble.add<engine::Animator>().addState(GameGUIController::kBubbleState, kBubbleSeconds);
     match.PlayersChatBubbles[s] = bubble;
     match.PlayersChatBubblesText[s] = child(bubble, "Text");
     match.PlayersChatBubblesImage[s] = child(bubble, "Image", {}, false);
@@ -156,6 +161,8 @@ void buildGameScene(Element& root) {
     auto& match = matchElement.add<GameGUIController>();
     buildFinishWindow(windowRoot, match);
     match.ludoBoard = picture;
+    for (int emoji = 0; emoji < kEmojis; ++emoji)
+        match.emojiSprites.push_back(numbered("emoji_", emoji));
     match.board = board;
     board.matchTurn = &match;
     controller.gUIController = &match;

@@ -3,6 +3,8 @@
 #include "core/device_settings.h"
 #include "match/game_finish_window_controller.h"
 
+#include "engine/animator.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -213,6 +215,27 @@ TEST_F(MatchTest, TheLocalClockRunningOutEndsTheTurn) {
     // A remote clock running out does nothing: the turn stays with A.
     world.advance(30);
     EXPECT_EQ(match().currentPlayerIndex, 0);
+}
+
+TEST_F(MatchTest, ChatLinesShowOverTheSendersSeatOnly) {
+    start(MyGameType::FourPlayer, {A, B, C});
+    everyoneReady();
+    const auto& a = *match().playerObjects[static_cast<std::size_t>(seatOf(A))];
+    peerRaises(A, EnumPhoton::SendChatMessage, ";D;" + A);
+    EXPECT_TRUE(a.ChatBubble->activeSelf());
+    EXPECT_EQ(a.ChatBubbleText->text(), ";D") << "the emoticon arrives whole";
+    EXPECT_EQ(a.ChatBubble->get<engine::Animator>()->currentState(),
+              GameGUIController::kBubbleState);
+    peerRaises(A, EnumPhoton::SendChatEmojiMessage, "11;" + A);
+    EXPECT_FALSE(a.ChatBubbleText->activeSelf());
+    EXPECT_EQ(a.ChatbubbleImage->picture(), "emoji_11");
+
+    const auto& b = *match().playerObjects[static_cast<std::size_t>(seatOf(B))];
+    peerRaises(A, EnumPhoton::SendChatMessage, "I am B;" + B);  // A speaking for B
+    peerRaises(B, EnumPhoton::SendChatEmojiMessage, "72;" + B); // not in the table
+    peerRaises(B, EnumPhoton::SendChatEmojiMessage, "x;" + B);
+    peerRaises(B, EnumPhoton::SendChatMessage, std::int32_t{3});
+    EXPECT_FALSE(b.ChatBubble->activeSelf());
 }
 
 TEST_F(MatchTest, AnOfflineMatchSeatsComputerPlayersWithALocalScript) {
