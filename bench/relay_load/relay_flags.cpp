@@ -1,0 +1,151 @@
+#include "relay_flags.h"
+
+#include "core/build_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+namespace net = boost::asio;
+
+constexpr std::string_view kUsage =
+    R"(Usage: bench_relay_load [--rooms R[,R...]] [--rate E] [--seconds S] [--client-threads N]
+                        [--server HOST:PORT] [--server-threads N] [--title ID]
+                        [--realtime-app ID] [--app-version V]
+
+Load on the room service of ludo-server over loopback WebSocket. For each room count R it
+signs in 4*R guests and puts them in R rooms of four (not timed); then each client raises E
+events a second for S seconds, spread evenly, and the hub relays each to the three other
+members of its room. Prints per room count the events raised and delivered per second and
+the relay latency from sending to receiving (p50, p99 and largest, in milliseconds), and
+counts as errors events lost, out of order or refused. The ladder stops after the first step
+whose p99 is 50 ms or more or that had errors; the last line names the most rooms held with
+p99 under 50 ms and no errors. Exit status: 0 when every step ran without errors, 1 when a
+step had errors or could not be set up, 2 for a bad argument.
+
+  --rooms R[,R...]    room counts to run, one after another, each 1 to 1000 (default
+                      10,25,50,100,200,400,600,800,1000); the hub holds at most 1000 rooms
+  --rate E            events a second each client raises, 1 to 100 (default 10); the hub
+                      takes at most 100 a client in any second and may refuse some near it
+  --seconds S         length of each timed phase, 1 to 600 (default 5)
+  --client-threads N  IO threads all the clients share, 1 to 64 (default 4)
+  --server HOST:PORT  a running server on a loopback address; by default the benchmark starts
+                      its own ludo-server on a fresh data folder and stops it at the end
+  --server-threads N  IO threads of the server it starts, 1 to 64 (default 4)
+  --title ID          the backend title id the guests sign in to (default: this build's)
+  --realtime-app ID   the room service's application id (default: this build's)
+  --app-version V     the game version the clients present (default: this build's)
+  --help              shows this text
+)";
+
+[[noreturn]] void refuse(const std::string& message) {
+    std::cerr << "bench_relay_load: " << message << " (see --help)\n";
+    std::exit(2);
+}
+
+int number(std::string_view text, int low, int high, std::string_view flag) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        refuse(std::string(flag) + " wants a number from " + std::to_string(low) + " to " +
+               std::to_string(high) + ", not '" + std::string(text.substr(0, 20)) + "'");
+    return value;
+}
+
+std::vector<int> numbers(std::string_view text, int low, int high, std::string_view flag) {
+    std::vector<int> values;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        values.push_back(number(text.substr(start, comma - start), low, high, flag));
+        start = comma + 1;
+    }
+    return values;
+}
+
+// Ids and versions go into the guests' requests and the server's command line: short and
+// plain.
+std::string identifier(std::string_view text, std::string_view flag) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return std::isalnum(c) != 0 || c == '-' || c == '.';
+    });
+    if (text.empty() || text.size() > 64 || !plain)
+        refuse(std::string(flag) + " wants 1 to 64 letters, digits, dashes and dots");
+    return std::string(text);
+}
+
+net::ip::tcp::endpoint loopback(std::string_view text) {
+    const std::size_t colon = text.rfind(':');
+    boost::system::error_code bad;
+    const auto address = net::ip::make_address(std::string(text.substr(0, colon)), bad);
+    // Load goes to this machine only.
+    if (colon == std::string_view::npos || bad || !address.is_loopback())
+        refuse("--server wants a loopback HOST:PORT such as 127.0.0.1:7350");
+    return {address,
+            static_cast<unsigned short>(number(text.substr(colon + 1), 1, 65535, "--server"))};
+}
+
+constexpr std::array<std::string_view, 9> kFlags = {
+    "--rooms",          "--rate",  "--seconds",      "--client-threads", "--server",
+    "--server-threads", "--title", "--realtime-app", "--app-version"};
+
+// Every argument is a flag of kFlags followed by its value, each flag once; --help anywhere
+// prints the usage instead.
+std::map<std::string_view, std::string_view> flagValues(int argc, char** argv) {
+    const std::vector<std::string_view> words(argv + 1, argv + argc);
+    if (std::find(words.begin(), words.end(), "--help") != words.end()) {
+        std::cout << kUsage;
+        std::exit(0);
+    }
+    std::map<std::string_view, std::string_view> values;
+    for (std::size_t i = 0; i < words.size(); i += 2) {
+        const std::string_view flag = words[i];
+        if (std::find(kFlags.begin(), kFlags.end(), flag) == kFlags.end())
+            refuse("unknown argument '" + std::string(flag.substr(0, 40)) + "'");
+        if (i + 1 == words.size())
+            refuse(std::string(flag) + " needs a value");
+        if (!values.emplace(flag, words[i + 1]).second)
+            refuse(std::string(flag) + " is given twice");
+    }
+    return values;
+}
+
+} // namespace
+
+RelayOptions parseRelayFlags(int argc, char** argv) {
+    const auto values = flagValues(argc, argv);
+    const auto given = [&](std::string_view flag) -> std::optional<std::string_view> {
+        const auto it = values.find(flag);
+        return it == values.end() ? std::nullopt : std::optional(it->second);
+    };
+    RelayOptions options;
+    if (const auto value = given("--rooms"))
+        options.rooms = numbers(*value, 1, 1000, "--rooms");
+    if (const auto value = given("--rate"))
+        options.rate = number(*value, 1, 100, "--rate");
+    if (const auto value = given("--seconds"))
+        options.seconds = number(*value, 1, 600, "--seconds");
+    if (const auto value = given("--client-threads"))
+        options.clientThreads = number(*value, 1, 64, "--client-threads");
+    if (const auto value = given("--server"))
+        options.server = loopback(*value);
+    if (const auto value = given("--server-threads")) {
+        if (options.server)
+            refuse("--server-threads is for the server the benchmark starts, not with --server");
+        options.serverThreads = number(*value, 1, 64, "--server-threads");
+    }
+    options.title =
+        identifier(given("--title").value_or(build_settings::playFabTitleId), "--title");
+    options.realtimeApp =
+        identifier(given("--realtime-app").value_or(build_settings::photonAppId), "--realtime-app");
+    options.appVersion =
+        identifier(given("--app-version").value_or(build_settings::appVersion), "--app-version");
+    return options;
+}
