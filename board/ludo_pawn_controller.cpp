@@ -104,6 +104,14 @@ bool LudoPawnController::currentSeatIsBot() const {
     return current && current->isBot;
 }
 
+// The seat the pawn belongs to, not the one holding the turn: a replayed move can still be
+// walking when the turn has passed on.
+bool LudoPawnController::moverIsBot() const {
+    const auto& seats = GameManager::Instance().playerObjects;
+    return seat_ >= 0 && seat_ < static_cast<int>(seats.size()) && seats[seat_] &&
+           seats[seat_]->isBot;
+}
+
 void LudoPawnController::Highlight(bool active) {
     const bool shown = active && GameManager::Instance().currentPlayer && !currentSeatIsBot();
     element().setInteractable(shown);
@@ -358,7 +366,7 @@ void LudoPawnController::MoveFinished() {
     if (state.cells[*state.cellOf(number_)].contains(number_))
         return;
     LudoPawnController* partnerBefore = pawnInJoint();
-    const rules::Arrival arrival = rules::arrive(state, number_, myTurn || currentSeatIsBot());
+    const rules::Arrival arrival = rules::arrive(state, number_, myTurn || moverIsBot());
     // The main pawn of a blockade speaks for the pair.
     if (state.paired(number_) && !state.pawns[number_].main)
         return;
@@ -416,7 +424,7 @@ void LudoPawnController::continueTurn(bool proceed) {
     }
     GameManager& game = GameManager::Instance();
     // Only the client that plays the move carries the turn on; a replay only refills the clock.
-    if (!proceed || !((myTurn && game.diceShot) || currentSeatIsBot())) {
+    if (!proceed || !((myTurn && game.diceShot) || moverIsBot())) {
         owner.matchTurn->restartTimer();
         return;
     }

@@ -105,6 +105,7 @@ class LudoPawnController : public engine::Behaviour {
     void continueTurn(bool proceed);
     void mirrorCapture();
     bool currentSeatIsBot() const;
+    bool moverIsBot() const;
     int pathSlot() const;
 
     engine::Ref<LudoBoard> board_;

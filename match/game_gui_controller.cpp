@@ -22,6 +22,7 @@
 #include "engine/log.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -300,6 +301,9 @@ PlayerAvatarController* GameGUIController::statusOf(int seat) const {
 
 void GameGUIController::SetTurn() {
     GameManager& game = GameManager::Instance();
+    releaseHeldFinishes();
+    if (FinishWindowActive)
+        return;
     if (boardFrozen())
         return endFrozenMatch();
     for (const auto& seat : playerObjects)
@@ -571,6 +575,8 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
         SendFinishTurn();
     }
     CheckPlayersIfShouldFinishGame();
+    if (record->isBot)
+        releaseHeldFinishes();
 }
 
 void GameGUIController::writePlacing(int place) {
@@ -695,6 +701,23 @@ void GameGUIController::OnEvent(std::uint8_t eventCode, const RoomContent& conte
                                 "' came from another player; ignored.");
             return;
         }
+        // A player is placed in another's turn only by the match-end rule: his client saw the
+        // seat before him finish or leave and made him the last one. When that seat is a
+        // computer seat whose turn this client is still playing, a moment behind, the finish
+        // waits for the end of that turn, so that every client records the same order.
+        const auto& current = playerObjects[static_cast<std::size_t>(currentPlayerIndex)];
+        const PlayerAvatarController* currentStatus = statusOf(currentPlayerIndex);
+        const bool botStillPlaying =
+            current->isBot && currentStatus != nullptr && !currentStatus->finished;
+        if (*seat != currentPlayerIndex && botStillPlaying && AllPlayersReady) {
+            heldFinishes_.push_back(*id);
+            return;
+        }
         SetFinishGame(*id, false);
     }
+}
+
+void GameGUIController::releaseHeldFinishes() {
+    for (const std::string& id : std::exchange(heldFinishes_, {}))
+        SetFinishGame(id, false);
 }

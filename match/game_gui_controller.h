@@ -146,5 +146,10 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     // Shows `text` or, without one, `picture` in the bubble of every seat of `senderId`.
     void showBubble(const std::string& senderId, const std::string* text, const Picture* picture);
 
+    // Applies the finishes held back while a computer seat's turn was under way.
+    void releaseHeldFinishes();
+
     std::vector<int> slots_; // the corner slot of each seat
+    // Finishes of other players that arrived during a computer seat's turn here (see OnEvent).
+    std::vector<std::string> heldFinishes_;
 };

@@ -160,6 +160,21 @@ TEST_F(MatchTest, TheLocalPlayerFinishingBeforeAHumanWaitsForHisFinish) {
     EXPECT_TRUE(match().FinishWindowActive);
 }
 
+// A's client saw the computer seat finish a moment earlier and made A the last one; here the
+// same seat is still playing that turn, so A's finish waits for it and both record one order.
+TEST_F(MatchTest, AFinishArrivingDuringAComputerTurnWaitsForThatTurn) {
+    start(MyGameType::FourPlayer, {A, "_BOT1", "_BOT2"}, 2);
+    everyoneReady();
+    ASSERT_EQ(match().currentPlayerIndex, seatOf("_BOT1"));
+    peerRaises(A, EnumPhoton::FinishedGame, A);
+    EXPECT_TRUE(finishingOrder().empty()) << "held during the computer seat's turn";
+    {
+        engine::App::Scope scope(me);
+        match().FinishedGame(); // the computer seat's last pawn reaches home here
+    }
+    EXPECT_EQ(finishingOrder(), (std::vector<std::string>{"_BOT1", A}));
+}
+
 TEST_F(MatchTest, TurnEndsThatDoNotMatchOrComeFromAnotherPlayerChangeNothing) {
     start(MyGameType::FourPlayer, {A, B, C});
     everyoneReady();
