@@ -135,6 +135,7 @@ void App::applySceneLoad() {
 
     sceneRoot_->shutDownSubtree();
     sceneRoot_ = std::make_unique<Element>(*this, name);
+    treeChanged();
     activeScene_ = name;
     if (name.empty())
         return;
@@ -147,36 +148,42 @@ void App::applySceneLoad() {
 
 namespace {
 
+// The walk starts at a root and only descends into active elements, so an element's own flag
+// tells whether it is active in the hierarchy: no walk up the parents for every element.
 void collectBehaviours(const Element& element, std::vector<Ref<Behaviour>>& out) {
-    if (!element.activeInHierarchy())
+    if (!element.activeSelf())
         return;
     for (const auto& behaviour : element.behaviours())
-        out.emplace_back(behaviour.get());
+        if (behaviour->wantsFrames())
+            out.emplace_back(behaviour.get());
     for (std::size_t i = 0; i < element.childCount(); ++i)
         collectBehaviours(element.child(i), out);
 }
 
-bool wantsFrame(const Element& element) {
-    if (!element.activeInHierarchy())
-        return false;
-    for (const auto& behaviour : element.behaviours())
-        if (behaviour->enabled() && behaviour->wantsFrames())
-            return true;
-    for (std::size_t i = 0; i < element.childCount(); ++i)
-        if (wantsFrame(element.child(i)))
-            return true;
-    return false;
-}
-
 } // namespace
 
+std::vector<Ref<Behaviour>>& App::frameBehaviours() const {
+    if (gatheredVersion_ != treeVersion_) {
+        frameBehaviours_.clear();
+        collectBehaviours(*sceneRoot_, frameBehaviours_);
+        collectBehaviours(*persistentRoot_, frameBehaviours_);
+        gatheredVersion_ = treeVersion_;
+    }
+    std::erase_if(frameBehaviours_, [](const Ref<Behaviour>& ref) {
+        const Behaviour* behaviour = ref.get();
+        return behaviour == nullptr || !behaviour->wantsFrames();
+    });
+    return frameBehaviours_;
+}
+
 void App::runBehaviours() {
-    std::vector<Ref<Behaviour>> behaviours;
-    collectBehaviours(*sceneRoot_, behaviours);
-    collectBehaviours(*persistentRoot_, behaviours);
-    for (auto& ref : behaviours) {
+    // A copy: Start and Update may change the tree, and with it the gathered list. The frame
+    // works on the behaviours active when it began, as it always has.
+    const std::vector<Ref<Behaviour>> behaviours = frameBehaviours();
+    for (const auto& ref : behaviours) {
         Behaviour* behaviour = ref.get();
-        if (!behaviour || !behaviour->isActiveAndEnabled())
+        if (!behaviour || (behaviour->started_ && !behaviour->wantsUpdate_) ||
+            !behaviour->isActiveAndEnabled())
             continue;
         if (!behaviour->started_) {
             behaviour->started_ = true;
@@ -223,7 +230,11 @@ bool App::needsFrames() const {
         if (!posted_.empty())
             return true;
     }
-    return wantsFrame(*sceneRoot_) || wantsFrame(*persistentRoot_);
+    for (const auto& ref : frameBehaviours())
+        if (const Behaviour* behaviour = ref.get();
+            behaviour && behaviour->enabled() && behaviour->wantsFrames())
+            return true;
+    return false;
 }
 
 } // namespace engine

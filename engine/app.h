@@ -133,6 +133,10 @@ class App {
     std::optional<Micros> nextDue() const;
     bool needsFrames() const;
 
+    // The element tree or a behaviour's enabled flag changed: the list of active behaviours
+    // is gathered again before it is next used. Called by Element and Behaviour.
+    void treeChanged() { ++treeVersion_; }
+
   private:
     friend class Element;
 
@@ -141,11 +145,18 @@ class App {
     void destroyNow(Element& element);
     void applySceneLoad();
     void runBehaviours();
+    // The behaviours of the active elements, in tree order, that still need frames (to start,
+    // or to update). Gathered again when the tree changed; a behaviour that stops needing
+    // frames never needs them again, so it is dropped on the way.
+    std::vector<Ref<Behaviour>>& frameBehaviours() const;
     void drainPosted();
 
     AppConfig config_;
     Micros now_;
     std::optional<Micros> pausedSince_;
+    std::uint64_t treeVersion_ = 0;
+    mutable std::uint64_t gatheredVersion_ = ~std::uint64_t{0};
+    mutable std::vector<Ref<Behaviour>> frameBehaviours_;
     Micros delta_ = 0;
     std::uint64_t frames_ = 0;
     Log log_;

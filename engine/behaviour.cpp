@@ -17,6 +17,7 @@ void Behaviour::setEnabled(bool enabled) {
     if (enabled == enabled_)
         return;
     enabled_ = enabled;
+    element_->app().treeChanged();
     if (!element_->activeInHierarchy())
         return;
     if (enabled && !live_) {

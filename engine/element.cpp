@@ -16,6 +16,7 @@ Element& Element::createChild(std::string name) {
     auto child = std::make_unique<Element>(*app_, std::move(name));
     child->parent_ = this;
     children_.push_back(std::move(child));
+    app_->treeChanged();
     return *children_.back();
 }
 
@@ -28,6 +29,7 @@ std::unique_ptr<Element> Element::detach() {
     std::unique_ptr<Element> self = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;
+    app_->treeChanged();
     return self;
 }
 
@@ -40,6 +42,7 @@ void Element::setParent(Element& newParent) {
         throw std::logic_error("a root element cannot be moved");
     newParent.children_.push_back(std::move(self));
     parent_ = &newParent;
+    app_->treeChanged();
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive)
         propagateActivation(nowActive);
@@ -107,6 +110,7 @@ void Element::SetSiblingIndex(int index) {
     auto self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + from);
     siblings.insert(siblings.begin() + to, std::move(self));
+    app_->treeChanged();
 }
 
 void Element::SetAsLastSibling() {
@@ -128,6 +132,7 @@ void Element::SetActive(bool active) {
         return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    app_->treeChanged();
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive)
         propagateActivation(nowActive);
@@ -160,6 +165,7 @@ void Element::attach(std::unique_ptr<Behaviour> behaviour) {
     Behaviour& ref = *behaviour;
     ref.element_ = this;
     behaviours_.push_back(std::move(behaviour));
+    app_->treeChanged();
     if (activeInHierarchy())
         ref.becameActive();
 }
