@@ -1,5 +1,7 @@
 #include "tests/match/match_fixture.h"
 
+#include "board/game_dice_controller.h"
+#include "board/ludo_pawn_controller.h"
 #include "core/device_settings.h"
 #include "match/game_finish_window_controller.h"
 
@@ -230,6 +232,30 @@ TEST_F(MatchTest, TheLocalClockRunningOutEndsTheTurn) {
     // A remote clock running out does nothing: the turn stays with A.
     world.advance(30);
     EXPECT_EQ(match().currentPlayerIndex, 0);
+}
+
+TEST_F(MatchTest, TheClockRunningOutAfterAThrowLosesTheThrow) {
+    start(MyGameType::TwoPlayer, {A}, 1);
+    everyoneReady();
+    ASSERT_EQ(match().currentPlayerIndex, match().myIndex);
+    world.advance(5);
+    {
+        engine::App::Scope scope(me);
+        auto& dice = *match().PlayersDices[0]->get<GameDiceController>();
+        dice.RollDiceStart(6); // every pawn may leave its base: the player must choose
+    }
+    world.advance(1);
+    auto& board = *me.find("Board")->get<LudoBoard>();
+    EXPECT_TRUE(board.slotPawn(0, 0)->highlight->activeSelf());
+    world.advance(19); // the landed throw refilled the clock: 20 s more to choose
+    EXPECT_EQ(match().currentPlayerIndex, match().myIndex);
+    world.advance(1.5);
+    EXPECT_EQ(match().currentPlayerIndex, 0);
+    EXPECT_EQ(peerNamed(A).events.back(), "172 1");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(board.state().inBase(rules::pawnNumber(match().myIndex, i)))
+            << "no move was made for the player";
+    EXPECT_FALSE(board.slotPawn(0, 0)->highlight->activeSelf());
 }
 
 TEST_F(MatchTest, ChatLinesShowOverTheSendersSeatOnly) {
