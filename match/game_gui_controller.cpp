@@ -471,15 +471,15 @@ void GameGUIController::OnPlayerLeftRoom(const RoomPlayer& player) {
 
 void GameGUIController::setPlayerDisconnected(int seat) {
     PlayerAvatarController* status = statusOf(seat);
+    const bool finished = status != nullptr && status->finished;
+    if (std::find(departed_.begin(), departed_.end(), seat) != departed_.end())
+        return; // reported already
+    departed_.push_back(seat);
     --requiredToStart;
     if (FinishWindowActive)
         return;
-    const bool finished = status != nullptr && status->finished;
-    if (!finished) {
-        if (status != nullptr && !status->Active)
-            return; // left already
+    if (!finished)
         --ActivePlayersInRoom;
-    }
     if (seat == currentPlayerIndex && ActivePlayersInRoom >= 2) {
         setCurrentPlayerIndex(seat);
         if (AllPlayersReady)

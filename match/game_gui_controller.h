@@ -149,7 +149,8 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     // Applies the finishes held back while a computer seat's turn was under way.
     void releaseHeldFinishes();
 
-    std::vector<int> slots_; // the corner slot of each seat
+    std::vector<int> slots_;    // the corner slot of each seat
+    std::vector<int> departed_; // seats whose player has left the room
     // Finishes of other players that arrived during a computer seat's turn here (see OnEvent).
     std::vector<std::string> heldFinishes_;
 };
