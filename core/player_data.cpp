@@ -10,13 +10,13 @@
 #include <ctime>
 #include <utility>
 
-namespace {
-
 const std::vector<Picture>* sceneAvatarTable() {
     engine::Element* container = engine::App::current().find(AvatarTable::ContainerName);
     const AvatarTable* table = container ? container->get<AvatarTable>() : nullptr;
     return table ? &table->avatarPictures() : nullptr;
 }
+
+namespace {
 
 Picture ownAvatar(const std::string& index, const GameManager& game) {
     if (index == "fb")

@@ -93,6 +93,9 @@ class AvatarTable {
     virtual const std::vector<Picture>& avatarPictures() const = 0;
 };
 
+// The running App's avatar table, when its scenes hold one.
+const std::vector<Picture>* sceneAvatarTable();
+
 // The device's wall clock as the record reads it. An App given one (tests pin the time this
 // way) reads that; any other reads the system clock.
 struct WallClock {

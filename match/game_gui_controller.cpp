@@ -16,6 +16,7 @@
 #include "online/event_content.h"
 #include "online/event_sender.h"
 #include "online/room_event_stream.h"
+#include "online/room_identities.h"
 
 #include "engine/animator.h"
 #include "engine/app.h"
@@ -116,15 +117,17 @@ void GameGUIController::setUpMatch() {
 // count gets a computer player, and the bot script is drawn here instead of by a room's creator.
 void GameGUIController::seatOfflineOpponents() {
     GameManager& game = GameManager::Instance();
-    engine::Random& random = app().random();
+    const std::vector<Picture>* avatars = sceneAvatarTable();
     const int opponents = std::clamp(game.requiredPlayers, 2, kSlots) - 1;
     for (int slot = 0; slot < opponents; ++slot) {
         auto index = static_cast<std::size_t>(slot);
         if (!game.opponentsIDs[index].empty())
             continue;
-        game.opponentsIDs[index] = "_BOT" + std::to_string(slot);
-        game.opponentsNames[index] =
-            "Guest" + std::to_string(random.rangeInclusive(100000, 999998));
+        BotIdentity bot =
+            drawBot(slot, app().random(), avatars ? *avatars : std::vector<Picture>{});
+        game.opponentsIDs[index] = std::move(bot.id);
+        game.opponentsNames[index] = std::move(bot.name);
+        game.opponentsAvatars[index] = std::move(bot.picture);
     }
     extractBotMoves(generateBotMoves());
 }
