@@ -4,8 +4,8 @@
 #   scripts/install-deps.sh tests   that, plus what the tests need
 set -euo pipefail
 
-game_packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libsodium-dev libboost-dev nlohmann-json3-dev)
-test_packages=(libgtest-dev libgmock-dev clang-format libbenchmark-dev)
+game_packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libsodium-dev libboost-dev nlohmann-json3-dev libsecret-1-dev)
+test_packages=(libgtest-dev libgmock-dev clang-format libbenchmark-dev dbus-daemon gnome-keyring)
 
 case "${1:-game}" in
   game) wanted=("${game_packages[@]}") ;;

@@ -3,11 +3,7 @@
 #include "core/parse_int.h"
 #include "core/player_data.h"
 #include "core/static_strings.h"
-#include "online/room_event_stream.h"
-#include "platform/backend/in_process_backend_client.h"
-#include "platform/realtime/in_process_room_client.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <system_error>
 
@@ -16,8 +12,6 @@ namespace sim {
 namespace {
 
 const std::string kTitleId(StaticStrings::PlayFabTitleID);
-const std::string kAppId(StaticStrings::PhotonAppID);
-const std::string kVersion(StaticStrings::GameVersion);
 const std::string kAuditorDevice = "ludo-sim-auditor";
 
 // The store writes with synchronous=FULL: on a memory-backed folder each fsync costs almost
@@ -27,16 +21,6 @@ std::filesystem::path dataParent() {
     if (std::filesystem::is_directory("/dev/shm", error))
         return "/dev/shm";
     return std::filesystem::temp_directory_path();
-}
-
-realtime::RoomHubConfig roomServiceFor(backend::Backend& players) {
-    realtime::RoomHubConfig config;
-    config.identity = {kAppId, kVersion, kAppId};
-    config.verifyToken = [&players](const std::string& token, const std::string& username,
-                                    const std::string& appId) {
-        return players.verifyRealtimeToken(token, username, appId);
-    };
-    return config;
 }
 
 } // namespace
@@ -74,22 +58,6 @@ std::optional<int> PlayerBackend::coinsOf(const std::string& playerId) {
     if (coins == data->end())
         return std::nullopt;
     return parseInt32(coins->second.value);
-}
-
-MatchServices::MatchServices(PlayerBackend& players)
-    : players_(players), hub_(roomServiceFor(players.backend())) {}
-
-void MatchServices::tick(engine::Micros now) {
-    hub_.tick(std::chrono::duration_cast<realtime::Time>(std::chrono::microseconds(now)));
-}
-
-InProcessRoomClient& MatchServices::connect(engine::App& app) {
-    app.provide<BackendClient>(
-        std::make_shared<InProcessBackendClient>(app, players_.backend(), kTitleId));
-    auto room = std::make_shared<InProcessRoomClient>(app, hub_);
-    app.provide<RoomClient>(room);
-    app.single<RoomEventStream>().attach(*room);
-    return *room;
 }
 
 } // namespace sim

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "embedded/embedded_services.h"
 #include "server/backend/backend_service.h"
-#include "server/realtime/room_hub.h"
 
 #include "engine/app.h"
 #include "engine/types.h"
@@ -11,8 +11,6 @@
 #include <optional>
 #include <string>
 #include <variant>
-
-class InProcessRoomClient;
 
 namespace sim {
 
@@ -42,27 +40,26 @@ class PlayerBackend {
     std::string auditorTicket_;
 };
 
-// The services one machine runs for a table: the run's player backend, and a realtime room
-// service of the table's own, driven on the table's virtual clock. The game reaches both
-// through the in-process connectors, as the embedded default does. It must outlive the Apps
-// it connects.
+// The services one machine runs for a table: the run's player backend, and the embedded
+// realtime services of the table's own over it, driven on the table's virtual clock. The game
+// reaches them through the in-process connectors. It must outlive the Apps it connects.
 class MatchServices {
   public:
-    explicit MatchServices(PlayerBackend& players);
+    explicit MatchServices(PlayerBackend& players)
+        : players_(players), services_(players.backend()) {}
 
     PlayerBackend& players() { return players_; }
-    realtime::RoomHub& roomHub() { return hub_; }
 
-    // Ends the room sessions that went silent, at the table's time.
-    void tick(engine::Micros now);
+    // Ends the sessions that went silent, at the table's time.
+    void tick(engine::Micros now) { services_.tick(now); }
 
-    // Gives `app` its backend and room connectors and routes the room's events and departures
-    // to the App's event stream. The room client is returned unconnected.
-    InProcessRoomClient& connect(engine::App& app);
+    // Gives `app` its service connectors and routes the room's events and departures to the
+    // App's event stream. The room client is returned unconnected.
+    InProcessRoomClient& connect(engine::App& app) { return services_.provideTo(app).room; }
 
   private:
     PlayerBackend& players_;
-    realtime::RoomHub hub_;
+    EmbeddedServices services_;
 };
 
 } // namespace sim
