@@ -29,11 +29,16 @@ void PlayFabManager::Awake() {
         lifetime(), [this](std::uint8_t code, const RoomContent& content, int sender) {
             OnEvent(code, content, sender);
         });
+    if (RoomClient* client = app().findService<RoomClient>())
+        attachRoomCallbacks(*client);
 }
 
-void PlayFabManager::OnEvent(std::uint8_t eventCode, const RoomContent&, int) {
+void PlayFabManager::OnEvent(std::uint8_t eventCode, const RoomContent&, int senderActor) {
     GameManager& game = GameManager::Instance();
-    if (eventCode == code(EnumPhoton::ReadyToPlay))
+    if (eventCode == code(EnumPhoton::StartWithBots)) {
+        if (senderActor != room().LocalActorNumber())
+            LoadBots();
+    } else if (eventCode == code(EnumPhoton::ReadyToPlay))
         ++game.readyPlayersCount;
     else if (eventCode == code(EnumPhoton::StartGame) ||
              eventCode == code(EnumPhoton::BeginPrivateGame))

@@ -1,18 +1,24 @@
 #pragma once
 
+#include "platform/backend_client.h"
 #include "platform/room_client.h"
 
 #include "engine/behaviour.h"
 #include "engine/routine.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The long-lived controller of the player backend: created with the login scene, it stays
 // across scene loads until the user is switched, and registers itself as
-// GameManager.playfabManager. These are its player-data operations; all of them work on the
-// signed-in player's own record held by GameManager.
+// GameManager.playfabManager. It carries the player-data operations, which work on the
+// signed-in player's own record held by GameManager, and the room side: the connection to the
+// room service, matchmaking, the opponent slots and the computer players that fill them.
+class MatchmakingScreen;
+
 class PlayFabManager : public engine::Behaviour {
   public:
     // The signed-in player's backend id.
@@ -22,6 +28,10 @@ class PlayFabManager : public engine::Behaviour {
     bool isInLobby = false;
     // This client created the room it is in.
     bool roomOwner = false;
+    // The room-service token the backend issued, kept for the chat connection.
+    std::string authToken;
+    // The matchmaking screen while the menu scene shows it; null elsewhere.
+    MatchmakingScreen* screen = nullptr;
 
     // Loads the own record, then enters the menu once the room lobby is joined. A failure is
     // logged and leaves the loading screen in place.
@@ -44,9 +54,69 @@ class PlayFabManager : public engine::Behaviour {
     // client ready to play.
     void OnEvent(std::uint8_t code, const RoomContent& content, int senderActor);
 
+    // Room side. Names of the delayed calls, at most one of each pending at a time (one per
+    // opponent slot for the bots' arrivals).
+    static constexpr std::string_view StartGameWithBotsCall = "StartGameWithBots";
+    static constexpr std::string_view AddBotsCall = "AddBots";
+    static constexpr std::string_view StartGameSceneCall = "startGameScene";
+    static std::string addBotCall(int slot) { return "AddBot" + std::to_string(slot); }
+
+    // Asks the backend for a room-service token; the answer connects.
+    void GetPhotonToken();
+    // Connects to the room service as PlayFabId and loads the own record.
+    void OnPhotonAuthenticationSuccess(const std::string& token);
+    // Joins a random public room for the table choice, or creates one when none matches.
+    void JoinRoomAndStartGame();
+    // Creates a private room named by a newly drawn 8-digit code.
+    void CreatePrivateRoom();
+    // On the master of a public room: bots come WaitTimeUntilStartWithBots after this call.
+    void WaitForNewPlayer();
+    void StartGameWithBots();
+    // Closes the room and adds the bots: after 3 s on the master, at once elsewhere.
+    void LoadBots();
+    void AddBots();
+    // On the master: closes the room and loads the match scene 3 s later.
+    void StartGame();
+    void startGameScene();
+    // The first opponent slot without an id; 0 when all are taken.
+    int GetFirstFreeSlot() const;
+    // Fills opponent slot `index` from the record of player `id`, then reports the arrival.
+    // The avatar is the table's picture `avatarIndex`, or its first for a social-network one.
+    void getOpponentData(const UserData& data, int index, bool fbAvatar, int avatarIndex,
+                         const std::string& id);
+    // The arrival of `id` in slot `index`: counted, then the master waits for more players or
+    // starts the match. The screen calls it after showing the seat.
+    void onPlayerJoined(int index, const std::string& id);
+    // Slot `index` given up: uncounted and cleared. The screen calls it after hiding the seat.
+    void onPlayerDisconnected(int index);
+
   protected:
     void Awake() override;
 
   private:
     void recordBoughtPack(std::string_view key, const std::string& list, int index);
+
+    void attachRoomCallbacks(RoomClient& room);
+    void onJoinRandomFailed();
+    void onCreatedRoom();
+    void onJoinedRoom();
+    void onPlayerEnteredRoom(const RoomPlayer& player);
+    void onPlayerLeftRoom(const RoomPlayer& player);
+    void onLeftRoom();
+    void onMasterClientSwitched(const RoomPlayer& newMaster);
+    void onJoinRoomFailed(const RoomError& error);
+    void onRoomListUpdate(const std::vector<RoomInfo>& rooms);
+    engine::Routine createPublicRoom(RoomOptions options);
+    // Asks for the record of the opponent in `slot`; `newcomer` logs what cannot be read.
+    void requestOpponentRecord(int slot, const std::string& id, bool newcomer);
+    void readOpponentRecord(const UserData& data, int slot, const std::string& id, bool newcomer);
+    void addBot(int slot);
+    void playerJoined(int index, const std::string& id);
+    void closeRoom();
+    RoomClient& room();
+
+    // Asked to leave an abandoned private room: later master changes of it are not its own.
+    bool leavingRoom_ = false;
+    // Cancels the pending call `name` and schedules `call` after `delay` seconds.
+    void reschedule(std::string_view name, double delay, std::function<void()> call);
 };

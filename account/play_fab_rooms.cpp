@@ -1,0 +1,417 @@
+// The room side of PlayFabManager: connection, matchmaking, opponent slots and computer players.
+#include "account/matchmaking_screen.h"
+#include "account/play_fab_manager.h"
+
+#include "board/bot_script.h"
+#include "core/game_manager.h"
+#include "core/parse_int.h"
+#include "core/player_data.h"
+#include "core/static_strings.h"
+#include "online/event_codes.h"
+#include "online/room_event_stream.h"
+#include "online/room_identities.h"
+
+#include "engine/app.h"
+#include "engine/element.h"
+#include "engine/log.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr double kStartDelay = 3.0;
+constexpr double kBotArrivalSpread = 0.9;
+constexpr double kRoomCreationPoll = 0.05;
+
+const std::string kMatchKeyProperty = "m";
+const std::string kBotScriptProperty = "bt";
+const std::string kFirstPlayerProperty = "fp";
+const std::string kPrivateCoinsProperty = "pc";
+const std::string kLoggedTypeKey = "LoggedType";
+const std::string kSocialAvatar = "fb";
+const std::string kSocialLoggedType = "Facebook";
+const std::string kFallbackOpponentName = "Guest857643";
+
+const std::vector<Picture>& avatarTable() {
+    static const std::vector<Picture> none;
+    const std::vector<Picture>* table = sceneAvatarTable();
+    return table ? *table : none;
+}
+
+const std::string* entry(const UserData& data, const std::string& key) {
+    const auto found = data.find(key);
+    return found == data.end() ? nullptr : &found->second.value;
+}
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
+bool inSlots(const std::string& id) {
+    const auto& ids = GameManager::Instance().opponentsIDs;
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+} // namespace
+
+RoomClient& PlayFabManager::room() {
+    return app().service<RoomClient>();
+}
+
+void PlayFabManager::reschedule(std::string_view name, double delay, std::function<void()> call) {
+    CancelInvoke(std::string(name));
+    Invoke(std::string(name), delay, std::move(call));
+}
+
+void PlayFabManager::attachRoomCallbacks(RoomClient& client) {
+    client.setKeepAliveInBackground(StaticStrings::photonDisconnectTimeoutLong);
+    RoomCallbacks& on = client.callbacks;
+    const engine::Lifetime& alive = lifetime();
+    on.OnConnectedToMaster = alive.guard([this] {
+        isInMaster = true;
+        room().JoinLobby();
+    });
+    on.OnJoinedLobby = alive.guard([this] { isInLobby = true; });
+    on.OnJoinRandomFailed = alive.guard([this](const RoomError&) { onJoinRandomFailed(); });
+    on.OnCreateRoomFailed = alive.guard([this](const RoomError& error) {
+        engine::Debug::Log("Create room failed: " + error.message);
+        CreatePrivateRoom();
+    });
+    on.OnCreatedRoom = alive.guard([this] { onCreatedRoom(); });
+    on.OnJoinedRoom = alive.guard([this] { onJoinedRoom(); });
+    on.OnJoinRoomFailed = alive.guard([this](const RoomError& error) { onJoinRoomFailed(error); });
+    on.OnPlayerEnteredRoom =
+        alive.guard([this](const RoomPlayer& player) { onPlayerEnteredRoom(player); });
+    on.OnMasterClientSwitched =
+        alive.guard([this](const RoomPlayer& master) { onMasterClientSwitched(master); });
+    on.OnLeftRoom = alive.guard([this] { onLeftRoom(); });
+    on.OnRoomListUpdate =
+        alive.guard([this](const std::vector<RoomInfo>& rooms) { onRoomListUpdate(rooms); });
+    on.OnDisconnected = [](const std::string& reason) {
+        engine::Debug::Log("Disconnected from the room service: " + reason);
+    };
+    app().single<RoomEventStream>().subscribeLeft(
+        lifetime(), [this](const RoomPlayer& player) { onPlayerLeftRoom(player); });
+}
+
+void PlayFabManager::GetPhotonToken() {
+    app().service<BackendClient>().GetPhotonAuthenticationToken(
+        trimmed(StaticStrings::PhotonAppID), lifetime().guard([this](const std::string& token) {
+            OnPhotonAuthenticationSuccess(token);
+        }),
+        [](const BackendError& error) {
+            engine::Debug::LogError("Playfab Error: " + error.message);
+        });
+}
+
+void PlayFabManager::OnPhotonAuthenticationSuccess(const std::string& token) {
+    room().Connect(RealtimeLogin{trimmed(StaticStrings::PhotonAppID),
+                                 std::string(StaticStrings::GameVersion), PlayFabId, token});
+    authToken = token;
+    getPlayerDataRequest();
+}
+
+void PlayFabManager::JoinRoomAndStartGame() {
+    const GameManager& game = GameManager::Instance();
+    room().JoinRandomRoom({{kMatchKeyProperty, matchKey(game.mode, game.type, game.payoutCoins)}});
+}
+
+void PlayFabManager::onJoinRandomFailed() {
+    const GameManager& game = GameManager::Instance();
+    const std::string key = matchKey(game.mode, game.type, game.payoutCoins);
+    RoomOptions options;
+    options.MaxPlayers = game.requiredPlayers;
+    options.CustomRoomPropertiesForLobby = {kMatchKeyProperty, "v"};
+    options.CustomRoomProperties = {
+        {kMatchKeyProperty, key},
+        {kBotScriptProperty, generateBotMoves()},
+        {kFirstPlayerProperty, app().random().rangeInclusive(0, game.requiredPlayers - 1)}};
+    engine::Debug::Log("Create Room: " + key);
+    StartCoroutine(createPublicRoom(std::move(options)));
+}
+
+engine::Routine PlayFabManager::createPublicRoom(RoomOptions options) {
+    while (!(isInMaster && isInLobby))
+        co_await engine::WaitSeconds(kRoomCreationPoll);
+    room().CreateRoom("", options);
+}
+
+void PlayFabManager::CreatePrivateRoom() {
+    GameManager& game = GameManager::Instance();
+    game.JoinedByID = false;
+    RoomOptions options;
+    options.MaxPlayers = 4;
+    options.CustomRoomPropertiesForLobby = {kPrivateCoinsProperty};
+    options.CustomRoomProperties = {{kPrivateCoinsProperty, game.payoutCoins}};
+    room().CreateRoom(drawPrivateCode(app().random()), options);
+}
+
+void PlayFabManager::onCreatedRoom() {
+    GameManager& game = GameManager::Instance();
+    roomOwner = game.roomOwner = true;
+    game.currentPlayersCount = 1;
+    if (screen)
+        screen->updateRoomID(room().CurrentRoomName());
+}
+
+void PlayFabManager::onJoinedRoom() {
+    GameManager& game = GameManager::Instance();
+    RoomClient& client = room();
+    const RoomProperties& properties = client.CurrentRoomProperties();
+    if (const auto found = properties.find(kBotScriptProperty); found != properties.end())
+        if (const auto* script = std::get_if<std::string>(&found->second))
+            extractBotMoves(*script);
+    game.firstPlayerInGame = 0;
+    if (const auto found = properties.find(kFirstPlayerProperty); found != properties.end())
+        if (const auto* first = std::get_if<std::int32_t>(&found->second))
+            game.firstPlayerInGame = *first;
+    game.currentPlayersCount = 1;
+    if (screen)
+        screen->setCancelButton();
+    const std::vector<RoomPlayer>& players = client.Players();
+    if (players.size() == 1) {
+        game.roomOwner = true;
+        WaitForNewPlayer();
+    } else if (static_cast<int>(players.size()) >= game.requiredPlayers) {
+        closeRoom();
+    }
+    if (roomOwner)
+        return;
+    if (engine::Element* back = game.backButtonMatchPlayers.get())
+        back->SetActive(false);
+    for (const RoomPlayer& player : players) {
+        if (player.ActorNumber == client.LocalActorNumber())
+            continue;
+        const int slot = GetFirstFreeSlot();
+        game.opponentsIDs[slot] = player.NickName;
+        requestOpponentRecord(slot, player.NickName, false);
+    }
+}
+
+void PlayFabManager::onPlayerEnteredRoom(const RoomPlayer& player) {
+    GameManager& game = GameManager::Instance();
+    CancelInvoke(std::string(StartGameWithBotsCall));
+    if (static_cast<int>(room().Players().size()) >= game.requiredPlayers)
+        closeRoom();
+    if (screen)
+        screen->setPrivateStartEnabled(true);
+    const int slot = GetFirstFreeSlot();
+    game.opponentsIDs[slot] = player.NickName;
+    requestOpponentRecord(slot, player.NickName, true);
+}
+
+void PlayFabManager::requestOpponentRecord(int slot, const std::string& id, bool newcomer) {
+    app().service<BackendClient>().GetUserData(
+        id, lifetime().guard([this, slot, id, newcomer](const UserData& data) {
+            readOpponentRecord(data, slot, id, newcomer);
+        }),
+        [newcomer](const BackendError& error) {
+            if (newcomer)
+                engine::Debug::Log("Get user data error: " + error.message);
+        });
+}
+
+void PlayFabManager::readOpponentRecord(const UserData& data, int slot, const std::string& id,
+                                        bool newcomer) {
+    const auto unreadable = [newcomer] {
+        if (newcomer)
+            engine::Debug::Log("ERROR");
+    };
+    const std::string* loggedType = entry(data, kLoggedTypeKey);
+    if (!loggedType)
+        return unreadable();
+    if (*loggedType != kSocialLoggedType) {
+        const std::string* name = entry(data, std::string(MyPlayerData::PlayerName));
+        if (!name)
+            return unreadable();
+        GameManager::Instance().opponentsNames[slot] = *name;
+    }
+    const std::string* avatar = entry(data, std::string(MyPlayerData::AvatarIndexKey));
+    const bool fbAvatar = avatar && *avatar == kSocialAvatar;
+    int avatarIndex = 0;
+    if (!fbAvatar) {
+        // A record written by another client is not trusted: a bad index shows the first picture.
+        const std::optional<std::int32_t> parsed = avatar ? parseInt32(*avatar) : std::nullopt;
+        if (parsed && *parsed >= 0 && *parsed < static_cast<int>(avatarTable().size()))
+            avatarIndex = *parsed;
+        else
+            engine::Debug::LogWarning("The avatar of player " + id +
+                                      " is not in the avatar table; the first picture is shown.");
+    }
+    getOpponentData(data, slot, fbAvatar, avatarIndex, id);
+}
+
+void PlayFabManager::getOpponentData(const UserData& data, int index, bool fbAvatar,
+                                     int avatarIndex, const std::string& id) {
+    GameManager& game = GameManager::Instance();
+    const std::string* name = entry(data, std::string(MyPlayerData::PlayerName));
+    game.opponentsNames[index] = name ? *name : kFallbackOpponentName;
+    // Social-network pictures are not downloaded: such an opponent shows the table's first.
+    const std::vector<Picture>& table = avatarTable();
+    const std::size_t picture = fbAvatar ? 0 : static_cast<std::size_t>(avatarIndex);
+    game.opponentsAvatars[index] = picture < table.size() ? table[picture] : Picture{};
+    playerJoined(index, id);
+}
+
+void PlayFabManager::playerJoined(int index, const std::string& id) {
+    if (screen)
+        screen->PlayerJoined(index, id);
+    else
+        onPlayerJoined(index, id);
+}
+
+void PlayFabManager::onPlayerJoined(int, const std::string& id) {
+    GameManager& game = GameManager::Instance();
+    ++game.currentPlayersCount;
+    if (!inSlots(id) || !room().IsMasterClient())
+        return;
+    if (game.currentPlayersCount < game.requiredPlayers)
+        WaitForNewPlayer();
+    else
+        StartGame();
+}
+
+void PlayFabManager::onPlayerDisconnected(int index) {
+    GameManager& game = GameManager::Instance();
+    if (index < 0 || index >= static_cast<int>(game.opponentsIDs.size()))
+        return;
+    --game.currentPlayersCount;
+    game.opponentsIDs[index].clear();
+    game.opponentsNames[index].clear();
+    game.opponentsAvatars[index] = Picture{};
+}
+
+int PlayFabManager::GetFirstFreeSlot() const {
+    const auto& ids = GameManager::Instance().opponentsIDs;
+    const auto free =
+        std::find_if(ids.begin(), ids.end(), [](const auto& id) { return id.empty(); });
+    return free == ids.end() ? 0 : static_cast<int>(free - ids.begin());
+}
+
+void PlayFabManager::WaitForNewPlayer() {
+    if (!room().IsMasterClient() || GameManager::Instance().type == MyGameType::Private)
+        return;
+    reschedule(StartGameWithBotsCall, StaticStrings::WaitTimeUntilStartWithBots,
+               [this] { StartGameWithBots(); });
+}
+
+void PlayFabManager::StartGameWithBots() {
+    const bool master = room().IsMasterClient();
+    engine::Debug::Log(std::string("Master client: ") + (master ? "yes" : "no"));
+    if (!master) {
+        engine::Debug::Log("Not Master client");
+        return;
+    }
+    if (static_cast<int>(room().Players().size()) < GameManager::Instance().requiredPlayers)
+        LoadBots();
+}
+
+void PlayFabManager::LoadBots() {
+    closeRoom();
+    if (room().IsMasterClient())
+        reschedule(AddBotsCall, kStartDelay, [this] { AddBots(); });
+    else
+        AddBots();
+}
+
+void PlayFabManager::AddBots() {
+    const GameManager& game = GameManager::Instance();
+    if (static_cast<int>(room().Players().size()) >= game.requiredPlayers)
+        return;
+    if (room().IsMasterClient())
+        room().RaiseEvent(code(EnumPhoton::StartWithBots), RoomContent{});
+    const int slots =
+        std::min(game.requiredPlayers - 1, static_cast<int>(game.opponentsIDs.size()));
+    for (int slot = 0; slot < slots; ++slot)
+        if (game.opponentsIDs[static_cast<std::size_t>(slot)].empty())
+            reschedule(addBotCall(slot), slot + app().random().rangeReal(0, kBotArrivalSpread),
+                       [this, slot] { addBot(slot); });
+}
+
+void PlayFabManager::addBot(int slot) {
+    GameManager& game = GameManager::Instance();
+    BotIdentity bot = drawBot(slot, app().random(), avatarTable());
+    const auto at = static_cast<std::size_t>(slot);
+    game.opponentsAvatars[at] = std::move(bot.picture);
+    game.opponentsIDs[at] = bot.id;
+    game.opponentsNames[at] = std::move(bot.name);
+    playerJoined(slot, bot.id);
+}
+
+void PlayFabManager::StartGame() {
+    closeRoom();
+    engine::Debug::Log("Start Game");
+    CancelInvoke(std::string(StartGameWithBotsCall));
+    reschedule(StartGameSceneCall, kStartDelay, [this] { startGameScene(); });
+}
+
+void PlayFabManager::startGameScene() {
+    const GameManager& game = GameManager::Instance();
+    const bool isPrivate = game.type == MyGameType::Private;
+    if (game.currentPlayersCount >= game.requiredPlayers || isPrivate) {
+        LoadGameScene();
+        room().RaiseEvent(code(isPrivate ? EnumPhoton::BeginPrivateGame : EnumPhoton::StartGame),
+                          RoomContent{});
+    } else {
+        WaitForNewPlayer();
+    }
+}
+
+void PlayFabManager::closeRoom() {
+    room().SetRoomOpen(false);
+    room().SetRoomVisible(false);
+}
+
+void PlayFabManager::onPlayerLeftRoom(const RoomPlayer& player) {
+    GameManager& game = GameManager::Instance();
+    game.opponentDisconnected = true;
+    game.invitationID.clear();
+    if (!screen)
+        return;
+    screen->setPrivateStartEnabled(room().Players().size() > 1);
+    const auto& ids = game.opponentsIDs;
+    const auto found = std::find(ids.begin(), ids.end(), player.NickName);
+    if (found != ids.end())
+        screen->PlayerDisconnected(static_cast<int>(found - ids.begin()));
+}
+
+void PlayFabManager::onLeftRoom() {
+    GameManager& game = GameManager::Instance();
+    roomOwner = game.roomOwner = false;
+    leavingRoom_ = false;
+    game.resetAllData();
+}
+
+void PlayFabManager::onMasterClientSwitched(const RoomPlayer& newMaster) {
+    if (screen && GameManager::Instance().type == MyGameType::Private) {
+        if (leavingRoom_)
+            return;
+        leavingRoom_ = true;
+        room().LeaveRoom();
+        screen->ShowJoinFailed("The private room was closed: its creator has left.");
+    } else if (newMaster.NickName == PlayFabId) {
+        WaitForNewPlayer();
+    }
+}
+
+void PlayFabManager::onJoinRoomFailed(const RoomError& error) {
+    const MyGameType type = GameManager::Instance().type;
+    engine::Debug::Log("Join room failed: " + error.message + " (game type " +
+                       std::to_string(static_cast<int>(type)) + ")");
+    if (type != MyGameType::Private)
+        JoinRoomAndStartGame();
+    else if (screen)
+        screen->ShowJoinFailed(error.message);
+}
+
+void PlayFabManager::onRoomListUpdate(const std::vector<RoomInfo>& rooms) {
+    std::vector<RoomInfo>& listed = GameManager::Instance().rooms;
+    listed.clear();
+    std::copy_if(rooms.begin(), rooms.end(), std::back_inserter(listed),
+                 [](const RoomInfo& info) { return info.playerCount > 0; });
+}
