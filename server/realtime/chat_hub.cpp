@@ -9,19 +9,15 @@ ChatHub::ChatHub(ChatHubConfig config)
       sessions_(config_.limits.queueCapacity, config_.limits.heartbeatTimeout) {}
 
 Result<SessionId> ChatHub::connect(const Credentials& credentials, Time now) {
-    const ChatLimits& limits = config_.limits;
-    Result<std::string> user = authenticate(config_.verifyToken, config_.identity, credentials,
-                                            limits.maxUsernameLength, limits.maxTokenLength);
-    if (const auto* failure = std::get_if<Failure>(&user)) {
-        return *failure;
+    Result<SessionId> admitted =
+        admitSession(sessions_, config_.verifyToken, config_.identity, config_.limits, credentials,
+                     now, "chat", [this] { settle(); });
+    const SessionId* added = std::get_if<SessionId>(&admitted);
+    if (added == nullptr) {
+        return admitted;
     }
-    const std::string& userId = std::get<std::string>(user);
-    const bool fits = sessions_.admit(userId, limits.maxSessions);
-    settle();
-    if (!fits) {
-        return Failure{HubError::LimitExceeded, "The chat service is full; try again later."};
-    }
-    const SessionId session = sessions_.add(userId, now);
+    const SessionId session = *added;
+    const std::string userId = credentials.username; // authenticated as this user
     clients_[session] = Client{userId, UserStatus::Online, {}, {}};
     sessions_.send(session, ChatConnected{});
     announce(userId);

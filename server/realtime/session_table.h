@@ -149,4 +149,27 @@ template <typename Message> class SessionTable {
     std::set<SessionId> queued_; // sessions with undrained messages, so a transport need not scan
 };
 
+// The steps every hub's connect shares: the credentials checked, an earlier connection of the
+// same user ended (`settle` lets the hub handle that departure first), room made within
+// `limits.maxSessions`, the session added. `service` names the hub in the refusal.
+template <typename Message, typename Limits, typename Settle>
+Result<SessionId> admitSession(SessionTable<Message>& sessions, const TokenVerifier& verifier,
+                               const ServiceIdentity& served, const Limits& limits,
+                               const Credentials& credentials, Time now, const char* service,
+                               Settle settle) {
+    Result<std::string> user = authenticate(verifier, served, credentials, limits.maxUsernameLength,
+                                            limits.maxTokenLength);
+    if (const auto* failure = std::get_if<Failure>(&user)) {
+        return *failure;
+    }
+    const std::string& userId = std::get<std::string>(user);
+    const bool fits = sessions.admit(userId, limits.maxSessions);
+    settle();
+    if (!fits) {
+        return Failure{HubError::LimitExceeded,
+                       std::string("The ") + service + " service is full; try again later."};
+    }
+    return sessions.add(userId, now);
+}
+
 } // namespace realtime
