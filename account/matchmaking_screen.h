@@ -24,3 +24,15 @@ class MatchmakingScreen {
     // The private room's start button, usable while two or more players are in the room.
     virtual void setPrivateStartEnabled(bool enabled) = 0;
 };
+
+// The player's own seat on the matchmaking screen (the menu's SetMyData), which random
+// matchmaking prepares before it joins a room. Found on GameManager.matchPlayerObject.
+class MatchPlayerPanel {
+  public:
+    virtual ~MatchPlayerPanel() = default;
+
+    // Shows the player's picture and resets the matchmaking screen.
+    virtual void MatchPlayer() = 0;
+    // Shows or hides the matchmaking screen's back button.
+    virtual void setBackButton(bool active) = 0;
+};

@@ -8,10 +8,9 @@
 #include "match/game_gui_controller.h"
 #include "match/player_avatar_controller.h"
 #include "match/update_player_timer.h"
+#include "scenes/scene_parts.h"
 
 #include "engine/animator.h"
-#include "engine/audio.h"
-#include "engine/widgets.h"
 
 #include <array>
 #include <string>
@@ -20,6 +19,10 @@ namespace {
 
 using engine::Element;
 using engine::Vec2;
+using scene_parts::button;
+using scene_parts::child;
+using scene_parts::numbered;
+using scene_parts::sound;
 
 // Portrait layout in design units, origin at the centre, y upwards; the board is 600 wide.
 // Slot 0 sits at the bottom left, the others follow clockwise.
@@ -29,31 +32,6 @@ constexpr int kRows = 4;
 constexpr double kBubbleSeconds = 3.0;
 // Six packs of twelve emojis.
 constexpr int kEmojis = 72;
-
-std::string numbered(const char* name, int number) {
-    return name + std::to_string(number);
-}
-
-Element& child(Element& parent, const std::string& name, Vec2 position = {}, bool active = true) {
-    Element& made = parent.createChild(name);
-    made.setPosition(position);
-    made.SetActive(active);
-    return made;
-}
-
-engine::AudioSource& sound(Element& parent, const std::string& name, const std::string& clip) {
-    auto& source = child(parent, name).add<engine::AudioSource>();
-    source.clip = clip;
-    return source;
-}
-
-Element& button(Element& parent, const std::string& name, Vec2 position, std::string label,
-                std::function<void()> action) {
-    Element& made = child(parent, name, position);
-    made.setText(std::move(label));
-    made.add<engine::Button>().onClick.AddListener(std::move(action));
-    return made;
-}
 
 PlayerAvatarController& buildAvatar(Element& seat, int slot) {
     Element& panel = child(seat, numbered("Avatar", slot));

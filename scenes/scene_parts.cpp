@@ -1,0 +1,40 @@
+#include "scenes/scene_parts.h"
+
+#include "engine/widgets.h"
+
+namespace scene_parts {
+
+using engine::Element;
+
+std::string numbered(const char* name, int number) {
+    return name + std::to_string(number);
+}
+
+Element& child(Element& parent, const std::string& name, engine::Vec2 position, bool active) {
+    Element& made = parent.createChild(name);
+    made.setPosition(position);
+    made.SetActive(active);
+    return made;
+}
+
+engine::AudioSource& sound(Element& parent, const std::string& name, const std::string& clip) {
+    auto& source = child(parent, name).add<engine::AudioSource>();
+    source.clip = clip;
+    return source;
+}
+
+Element& button(Element& parent, const std::string& name, engine::Vec2 position, std::string label,
+                std::function<void()> action) {
+    Element& made = child(parent, name, position);
+    made.setText(std::move(label));
+    made.add<engine::Button>().onClick.AddListener(std::move(action));
+    return made;
+}
+
+Element& label(Element& parent, const std::string& name, engine::Vec2 position, std::string text) {
+    Element& made = child(parent, name, position);
+    made.setText(std::move(text));
+    return made;
+}
+
+} // namespace scene_parts

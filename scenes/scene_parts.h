@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/audio.h"
+#include "engine/element.h"
+
+#include <functional>
+#include <string>
+
+// Small builders the scene files share: named children, labelled buttons, sound sources.
+namespace scene_parts {
+
+// `name` followed by `number`: "Seat2", "AddBot0".
+std::string numbered(const char* name, int number);
+
+engine::Element& child(engine::Element& parent, const std::string& name, engine::Vec2 position = {},
+                       bool active = true);
+
+// A child carrying an AudioSource that plays `clip`.
+engine::AudioSource& sound(engine::Element& parent, const std::string& name,
+                           const std::string& clip);
+
+// A child with the text `label` and a Button calling `action` on a click.
+engine::Element& button(engine::Element& parent, const std::string& name, engine::Vec2 position,
+                        std::string label, std::function<void()> action);
+
+// A child showing `text`.
+engine::Element& label(engine::Element& parent, const std::string& name, engine::Vec2 position,
+                       std::string text);
+
+} // namespace scene_parts
