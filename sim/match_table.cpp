@@ -12,7 +12,7 @@
 #include "platform/realtime/in_process_room_client.h"
 #include "scenes/game_scene.h"
 #include "server/backend/backend.h"
-#include "sim/autoplay.h"
+#include "autoplay/match_autoplay.h"
 #include "sim/match_checks.h"
 #include "sim/match_services.h"
 
@@ -57,7 +57,7 @@ struct Human {
     engine::App* app = nullptr;
     InProcessRoomClient* room = nullptr;
     PlayFabManager* playFab = nullptr;
-    Autoplay* autoplay = nullptr;
+    autoplay::MatchAutoplay* autoplay = nullptr;
     int rank = 0; // order of arrival
     std::string deviceId;
     std::string playerId;
@@ -195,7 +195,7 @@ void Table::addHuman(Human& human) {
                    std::to_string(human.rank + 1) + " of " + std::to_string(config_.humans));
     engine::Element& keeper = app.persistentRoot().createChild("PlayFabManager");
     human.playFab = &keeper.add<PlayFabManager>();
-    human.autoplay = &app.persistentRoot().createChild("Autoplay").add<Autoplay>();
+    human.autoplay = &app.persistentRoot().createChild("Autoplay").add<autoplay::MatchAutoplay>();
     human.autoplay->idleRate = config_.idleRate;
     human.autoplay->leaveRate = config_.leaveRate;
     Human* self = &human;

@@ -1,5 +1,7 @@
 #include "sim_flags.h"
 
+#include "apps/flag_values.h"
+
 #include <array>
 
 #include <charconv>
@@ -52,20 +54,9 @@ was not, or the services could not start; 2 when an argument is missing or malfo
 
 namespace {
 
-template <typename Number> std::optional<Number> parseNumber(std::string_view text) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<int> parseInRange(std::string_view text, int lo, int hi) {
-    const auto value = parseNumber<int>(text);
-    if (!value || *value < lo || *value > hi)
-        return std::nullopt;
-    return value;
-}
+using flag_values::parseInRange;
+using flag_values::parseNumber;
+using flag_values::quoted;
 
 std::optional<double> parseChance(std::string_view text) {
     const auto value = parseNumber<double>(text);
@@ -82,10 +73,6 @@ std::optional<MyGameMode> parseMode(std::string_view text) {
         if (text == modeFlag(mode))
             return mode;
     return std::nullopt;
-}
-
-std::string quoted(std::string_view text) {
-    return "'" + std::string(text.substr(0, 40)) + "'";
 }
 
 } // namespace

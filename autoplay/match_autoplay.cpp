@@ -1,4 +1,4 @@
-#include "sim/autoplay.h"
+#include "autoplay/match_autoplay.h"
 
 #include "board/game_dice_controller.h"
 #include "board/ludo_pawn_controller.h"
@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace sim {
+namespace autoplay {
 
 namespace {
 
@@ -55,7 +55,7 @@ std::vector<engine::Button*> highlightedPawns() {
 
 } // namespace
 
-GameGUIController* Autoplay::match() {
+GameGUIController* MatchAutoplay::match() {
     if (!match_) {
         engine::Element* found = app().activeScene() == "GameScene"
                                      ? app().sceneRoot().findDeep("GameGUIController")
@@ -69,7 +69,7 @@ GameGUIController* Autoplay::match() {
     return match_.get();
 }
 
-void Autoplay::Update() {
+void MatchAutoplay::Update() {
     GameGUIController* controller = match();
     if (left_ || !controller || !controller->AllPlayersReady || controller->FinishWindowActive)
         return;
@@ -83,14 +83,14 @@ void Autoplay::Update() {
         decide(kTapMin, kTapMax, [this] { tapPawn(); });
 }
 
-void Autoplay::startMatch() {
+void MatchAutoplay::startMatch() {
     started_ = true;
     if (app().random().rangeReal(0, 1) < leaveRate)
         Invoke(kLeaveCall, app().random().rangeReal(kEarliestLeave, latestLeaveSeconds),
                [this] { leave(); });
 }
 
-void Autoplay::decide(double minSeconds, double maxSeconds, std::function<void()> act) {
+void MatchAutoplay::decide(double minSeconds, double maxSeconds, std::function<void()> act) {
     if (app().random().rangeReal(0, 1) < idleRate) {
         idling_ = true;
         return;
@@ -103,12 +103,12 @@ void Autoplay::decide(double minSeconds, double maxSeconds, std::function<void()
 }
 
 // The moment to act has come: the dice or the pawns may have changed meanwhile.
-void Autoplay::throwDice() {
+void MatchAutoplay::throwDice() {
     if (engine::Button* dice = GameManager::Instance().isMyTurn ? diceButton() : nullptr)
         dice->Click();
 }
 
-void Autoplay::tapPawn() {
+void MatchAutoplay::tapPawn() {
     const std::vector<engine::Button*> pawns = highlightedPawns();
     if (pawns.empty() || !GameManager::Instance().isMyTurn)
         return;
@@ -116,7 +116,7 @@ void Autoplay::tapPawn() {
     pawns[static_cast<std::size_t>(pick)]->Click();
 }
 
-void Autoplay::leave() {
+void MatchAutoplay::leave() {
     GameGUIController* controller = match();
     if (!controller || controller->iFinished || controller->FinishWindowActive)
         return;
@@ -124,4 +124,4 @@ void Autoplay::leave() {
     controller->LeaveGame(false);
 }
 
-} // namespace sim
+} // namespace autoplay

@@ -7,14 +7,14 @@
 
 class GameGUIController;
 
-namespace sim {
+namespace autoplay {
 
 // Plays the local seat of a match as a person would: throws the dice when it may be thrown,
 // taps one of the highlighted pawns, each after a human delay; now and then looks away and
 // lets the turn clock run out; and, when so drawn at the start, leaves the match at some
 // moment in its middle. Lives on a persistent element of the player's App and finds the match
 // controller (the scene element "GameGUIController") whenever a match scene is up.
-class Autoplay : public engine::Behaviour {
+class MatchAutoplay : public engine::Behaviour {
   public:
     static constexpr const char* kActCall = "act";
     static constexpr const char* kLeaveCall = "leave";
@@ -48,4 +48,4 @@ class Autoplay : public engine::Behaviour {
     bool left_ = false;
 };
 
-} // namespace sim
+} // namespace autoplay

@@ -1,0 +1,208 @@
+#include "autoplay/client_autoplay.h"
+
+#include "core/game_manager.h"
+#include "match/game_gui_controller.h"
+#include "platform/room_client.h"
+
+#include "engine/app.h"
+#include "engine/element.h"
+#include "engine/widgets.h"
+
+#include <algorithm>
+
+namespace autoplay {
+
+namespace {
+
+constexpr double kReactMin = 0.4;
+constexpr double kReactMax = 1.2;
+// A private room's creator waits this long for more players once two are in.
+constexpr double kPrivateWaitSeconds = 8.0;
+
+engine::Element* within(const char* screen, const char* name) {
+    engine::Element* parent = engine::App::current().find(screen);
+    return parent ? parent->findDeep(name) : nullptr;
+}
+
+bool shown(const char* name) {
+    const engine::Element* element = engine::App::current().find(name);
+    return element && element->activeInHierarchy();
+}
+
+int ownCoins() {
+    return GameManager::Instance().myPlayerData->GetCoins();
+}
+
+const char* tableButton(TableKind table) {
+    switch (table) {
+    case TableKind::TwoPlayers:
+        return "TwoPlayerButton";
+    case TableKind::FourPlayers:
+        return "FourPlayerButton";
+    case TableKind::Private:
+        return "PrivateButton";
+    }
+    return "TwoPlayerButton";
+}
+
+} // namespace
+
+void ClientAutoplay::Update() {
+    if (finished() || pending_)
+        return;
+    const std::string& scene = app().activeScene();
+    if (scene == "LoginSplash")
+        signIn();
+    else if (scene == "MenuScene")
+        menu();
+    else if (scene == "GameScene")
+        match();
+}
+
+void ClientAutoplay::after(std::function<void()> act) {
+    pending_ = true;
+    Invoke(kStepCall, app().random().rangeReal(kReactMin, kReactMax), [this, act] {
+        pending_ = false;
+        act();
+    });
+}
+
+bool ClientAutoplay::canClick(const char* screen, const char* name) const {
+    const engine::Element* element = within(screen, name);
+    const engine::Button* button = element ? element->get<engine::Button>() : nullptr;
+    return button && button->canBeClicked();
+}
+
+void ClientAutoplay::click(const char* screen, const char* name) {
+    // The moment has come: the screen may have changed meanwhile.
+    if (!canClick(screen, name))
+        return;
+    within(screen, name)->get<engine::Button>()->Click();
+}
+
+void ClientAutoplay::signIn() {
+    if (canClick("LoginCanvas", "GuestLoginButton"))
+        after([this] { click("LoginCanvas", "GuestLoginButton"); });
+}
+
+void ClientAutoplay::menu() {
+    if (inGame_) {
+        reportGame();
+        return;
+    }
+    if (shown("Dialog")) {
+        const GameManager& game = GameManager::Instance();
+        failure_ = "Not enough coins for the table: the balance is " + std::to_string(ownCoins()) +
+                   " coins, the stake " + std::to_string(game.payoutCoins) +
+                   ". Start with a fresh data folder to sign in as a new guest.";
+        return;
+    }
+    if (canClick("FailedToJoinRoomWindow", "OkButton"))
+        after([this] { click("FailedToJoinRoomWindow", "OkButton"); });
+    else if (canClick("RateWindow", "LaterButton"))
+        after([this] { click("RateWindow", "LaterButton"); });
+    else if (shown("MatchPlayersCanvas"))
+        waitInMatchmaking();
+    else if (shown("EnterCodeDialog"))
+        typeCode();
+    else if (shown("GameConfiguration"))
+        configureTable();
+    else if (canClick("MenuCanvas", tableButton(table)))
+        after([this] { click("MenuCanvas", tableButton(table)); });
+}
+
+void ClientAutoplay::configureTable() {
+    if (table == TableKind::Private)
+        if (auto code = joinablePrivateRoom()) {
+            code_ = *code;
+            after([this] { click("GameConfiguration", "PrivateRoomJoin"); });
+            return;
+        }
+    after([this] {
+        current_ = {};
+        current_.coinsBefore = ownCoins();
+        click("GameConfiguration", "PlayButton");
+    });
+}
+
+void ClientAutoplay::typeCode() {
+    if (shown("FailedDialog") || code_.empty()) {
+        // Gone meanwhile: open a room instead.
+        failedCode_ = code_;
+        code_.clear();
+        after([this] { click("EnterCodeDialog", "CloseButton"); });
+        return;
+    }
+    engine::Element* entry = within("EnterCodeDialog", "CodeInput");
+    auto* input = entry ? entry->get<engine::InputField>() : nullptr;
+    if (!input)
+        return;
+    if (input->text() != code_) {
+        after([this, input] {
+            input->Focus();
+            input->setText({});
+            input->TypeText(code_);
+        });
+    } else if (canClick("EnterCodeDialog", "JoinButton")) {
+        after([this] {
+            current_ = {};
+            current_.coinsBefore = ownCoins();
+            click("EnterCodeDialog", "JoinButton");
+        });
+    }
+}
+
+void ClientAutoplay::waitInMatchmaking() {
+    const GameManager& game = GameManager::Instance();
+    if (table != TableKind::Private || game.JoinedByID ||
+        !canClick("MatchPlayersCanvas", "StartPrivateButton")) {
+        startableSince_.reset();
+        return;
+    }
+    if (!startableSince_)
+        startableSince_ = app().time();
+    const RoomClient* room = app().findService<RoomClient>();
+    const bool full =
+        room && static_cast<int>(room->Players().size()) >= room->CurrentRoomMaxPlayers();
+    if (full || app().time() - *startableSince_ >= kPrivateWaitSeconds)
+        after([this] {
+            startableSince_.reset();
+            click("MatchPlayersCanvas", "StartPrivateButton");
+        });
+}
+
+void ClientAutoplay::match() {
+    inGame_ = true;
+    code_.clear();
+    engine::Element* found = app().sceneRoot().findDeep("GameGUIController");
+    const GameGUIController* controller = found ? found->get<GameGUIController>() : nullptr;
+    if (!controller || !controller->FinishWindowActive || !canClick("Results", "LeaveButton"))
+        return;
+    current_.seats = static_cast<int>(controller->playerObjects.size());
+    const auto& placed = controller->playersFinished;
+    const auto mine = std::find_if(placed.begin(), placed.end(),
+                                   [&](const auto& seat) { return seat->id == controller->myId; });
+    if (mine != placed.end())
+        current_.place = static_cast<int>(mine - placed.begin()) + 1;
+    else if (!controller->frozenBoardEnded)
+        current_.place = current_.seats; // the one left playing comes last
+    after([this] { click("Results", "LeaveButton"); });
+}
+
+void ClientAutoplay::reportGame() {
+    inGame_ = false;
+    current_.number = ++played_;
+    current_.coinsAfter = ownCoins();
+    if (onGameDone)
+        onGameDone(current_);
+}
+
+std::optional<std::string> ClientAutoplay::joinablePrivateRoom() const {
+    for (const RoomInfo& room : GameManager::Instance().rooms)
+        if (room.properties.contains("pc") && room.isOpen && room.playerCount < room.maxPlayers &&
+            room.name != failedCode_)
+            return room.name;
+    return std::nullopt;
+}
+
+} // namespace autoplay

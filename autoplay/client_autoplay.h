@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/behaviour.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace autoplay {
+
+// The kind of table the player asks for in the menu.
+enum class TableKind { TwoPlayers, FourPlayers, Private };
+
+// One game as the player saw it.
+struct GameReport {
+    int number = 0; // 1 for the first game of the run
+    int seats = 0;
+    // 1 for the winner; none when the match ended before the player was placed (a frozen
+    // board).
+    std::optional<int> place;
+    int coinsBefore = 0; // when the player asked for the table
+    int coinsAfter = 0;  // back in the menu
+};
+
+// Plays the game the way a person would, through its screens only: signs in as a guest, picks
+// the table in the menu (a private room: joins one the lobby lists, else opens one and starts
+// it once others came), plays the match (MatchAutoplay), leaves from the results window, and
+// does it again until `games` games are played. Lives on a persistent element of the App,
+// beside the MatchAutoplay that plays the matches.
+class ClientAutoplay : public engine::Behaviour {
+  public:
+    static constexpr const char* kStepCall = "autoplayStep";
+
+    TableKind table = TableKind::TwoPlayers;
+    int games = 1;
+    // Told each game when the player is back in the menu after it.
+    std::function<void(const GameReport&)> onGameDone;
+
+    // Every game played, or the run cannot go on (see failure).
+    bool finished() const { return played_ >= games || failure_.has_value(); }
+    // Why the run stopped early: what happened and what to do.
+    const std::optional<std::string>& failure() const { return failure_; }
+
+  protected:
+    void Update() override;
+
+  private:
+    // Does `act` after a person's delay; one step at a time.
+    void after(std::function<void()> act);
+    // Clicks the button `name` inside the element `screen`, if a person could.
+    bool canClick(const char* screen, const char* name) const;
+    void click(const char* screen, const char* name);
+
+    void signIn();
+    void menu();
+    void configureTable();
+    void typeCode();
+    void waitInMatchmaking();
+    void match();
+    void reportGame();
+    std::optional<std::string> joinablePrivateRoom() const;
+
+    bool pending_ = false;
+    int played_ = 0;
+    std::optional<std::string> failure_;
+    // The game under way: seen in the match scene, its result taken from the results window.
+    bool inGame_ = false;
+    GameReport current_;
+    // Private rooms: the code being joined, codes that failed, when the start became possible.
+    std::string code_;
+    std::string failedCode_;
+    std::optional<double> startableSince_;
+};
+
+} // namespace autoplay

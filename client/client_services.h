@@ -1,0 +1,49 @@
+#pragma once
+
+#include "embedded/embedded_services.h"
+
+#include "engine/app.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace client {
+
+// Where a ludo-server listens.
+struct ServerAddress {
+    std::string host;
+    std::uint16_t port = 0;
+};
+
+// "HOST:PORT" (a name, an IPv4 address or a bracketed IPv6 address, port 1 to 65535), or why
+// the text is not one.
+std::variant<ServerAddress, std::string> parseServerAddress(std::string_view text);
+
+// The outside services of the game's App: the player backend, the room service and the chat
+// service, with the device's credential store. Either inside this process, serving from a
+// data folder (the embedded default), or those of a ludo-server. Must outlive the App.
+class ClientServices {
+  public:
+    using Opened = std::variant<std::unique_ptr<ClientServices>, std::string>;
+
+    // Starts the services in this process on `dataDir` and gives them to `app`.
+    static Opened embedded(engine::App& app, const std::filesystem::path& dataDir);
+    // Gives `app` the clients of the ludo-server at `server`, once it answers at all.
+    static Opened remote(engine::App& app, const ServerAddress& server);
+
+    ClientServices(const ClientServices&) = delete;
+    ClientServices& operator=(const ClientServices&) = delete;
+
+  private:
+    ClientServices() = default;
+    static void provideCredentialStore(engine::App& app);
+
+    std::unique_ptr<EmbeddedServices> embedded_; // empty with a ludo-server
+};
+
+} // namespace client
