@@ -9,6 +9,7 @@
 #include "server/realtime/room_hub.h"
 
 #include "tests/support/fake_backend.h"
+#include "tests/support/signed_in_client.h"
 
 #include "engine/app.h"
 #include "engine/behaviour.h"
@@ -28,12 +29,7 @@ namespace {
 using testing_support::FakeBackend;
 using testing_support::userData;
 
-const std::vector<Picture> kAvatars = {"avatar0", "avatar1", "avatar2", "avatar3"};
-
-class TestAvatars : public engine::Behaviour, public AvatarTable {
-  public:
-    const std::vector<Picture>& avatarPictures() const override { return kAvatars; }
-};
+const std::vector<Picture>& kAvatars = testing_support::kTestAvatars;
 
 // A matchmaking screen that records what it was told and hands arrivals and departures back
 // to the room side, as the real screen does after showing them.
@@ -62,37 +58,12 @@ class RecordingScreen : public MatchmakingScreen {
     PlayFabManager& manager_;
 };
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    return first == std::string_view::npos
-               ? std::string()
-               : std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
-}
+using testing_support::trimmed;
 
-// One game client: an App with its backend, its room client on the shared hub and the
-// long-lived manager, signed in and in the menu.
-struct Client {
-    Client(engine::World& world, realtime::RoomHub& hub, const std::string& playerId,
-           std::uint64_t seed)
-        : app(world.addApp({.name = playerId, .seed = seed})),
-          backend(std::make_shared<FakeBackend>(app)),
-          room(std::make_shared<InProcessRoomClient>(app, hub)), id(playerId) {
-        app.provide<BackendClient>(backend);
-        app.provide<RoomClient>(room);
-        app.single<RoomEventStream>().attach(*room);
-        app.registerScene("MenuScene", [this](engine::Element&) { ++menuLoads; });
-        app.registerScene("GameScene", [this](engine::Element&) { ++gameSceneLoads; });
-        engine::App::Scope scope(app);
-        engine::Element& holder = app.sceneRoot().createChild("PlayFabManager");
-        manager = &holder.add<PlayFabManager>();
-        manager->PlayFabId = id;
-        holder.createChild(std::string(AvatarTable::ContainerName)).add<TestAvatars>();
-    }
+// One game client, signed in and in the menu, with the table choices of these tests.
+struct Client : testing_support::SignedInClient {
+    using SignedInClient::SignedInClient;
 
-    GameManager& game() {
-        engine::App::Scope scope(app);
-        return GameManager::Instance();
-    }
     void withScreen() {
         screen = std::make_unique<RecordingScreen>(*manager);
         manager->screen = screen.get();
@@ -110,30 +81,13 @@ struct Client {
         shared.requiredPlayers = type == MyGameType::TwoPlayer ? 2 : 4;
         shared.payoutCoins = stake;
     }
-    template <typename F> void run(F action) {
-        engine::App::Scope scope(app);
-        action(*manager);
-    }
 
-    engine::App& app;
-    std::shared_ptr<FakeBackend> backend;
-    std::shared_ptr<InProcessRoomClient> room;
-    std::string id;
-    PlayFabManager* manager = nullptr;
     std::unique_ptr<RecordingScreen> screen;
-    int menuLoads = 0;
-    int gameSceneLoads = 0;
 };
 
 class PlayFabRoomsTest : public ::testing::Test {
   protected:
-    PlayFabRoomsTest()
-        : hub(realtime::RoomHubConfig{
-              {trimmed(StaticStrings::PhotonAppID), std::string(StaticStrings::GameVersion),
-               trimmed(StaticStrings::PhotonAppID)},
-              [](const std::string&, const std::string& username,
-                 const std::string&) -> std::optional<std::string> { return username; },
-              {}}) {}
+    PlayFabRoomsTest() : hub(testing_support::acceptingRoomHubConfig()) {}
 
     // Signed-in clients in the menu; each backend knows every player's record. Returns the
     // index of the first.

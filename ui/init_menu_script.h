@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/behaviour.h"
+#include "engine/element.h"
+#include "engine/lifetime.h"
+#include "engine/widgets.h"
+
+#include <string>
+
+// The controller of the menu scene. When the menu is made it shows the player's name and
+// picture, registers the menu's shared elements in GameManager and may ask for a rating; its
+// operations are the main menu's buttons: the ways to a table, offline play, the name change,
+// the rating, a screenshot and switching user.
+class InitMenuScript : public engine::Behaviour {
+  public:
+    using ElementRef = engine::Ref<engine::Element>;
+
+    // Scene content.
+    ElementRef menuCanvas;
+    ElementRef tablesCanvas;
+    ElementRef gameTitle;
+    ElementRef GameConfigurationScreen;
+    ElementRef playerName, playerAvatar;
+    ElementRef coinsText;
+    ElementRef rateWindow;
+    ElementRef changeDialog;
+    engine::Ref<engine::InputField> inputNewName;
+    ElementRef tooShortText;
+    ElementRef dialog; // the menu's message window
+    ElementRef matchPlayer, backButtonMatchPlayers, MatchPlayersCanvas;
+    ElementRef FourPlayerMenuButton;
+    ElementRef TheMillButton; // a table of the table screen offered only online
+
+    // Every eighth return from a match asks for a rating, until the player has rated.
+    static constexpr int kGamesPerRatingPrompt = 8;
+    // What the add-coins phrase adds.
+    static constexpr int kAddedCoins = 1000000;
+    static constexpr const char* ScreenshotFile = "TestScreenshot.png";
+
+    void startQuickGame();
+    void startQuickGameTableNumer(int tableNumer, int fee);
+    // Takes the table number from the scene's "TextTableNumber" text.
+    void setTableNumber();
+    // 0 two players, 1 four players, 2 a private room; any other index keeps the type.
+    void ShowGameConfiguration(int index);
+    void showSelectTableScene(bool challengeFriend);
+    void backToMenuFromTableSelect();
+    void playOffline();
+    void showChangeDialog();
+    void changeUserName();
+    // The rate button: remembers the rating and opens the game's page in the store.
+    void QuitApp();
+    void TakeScreenshot();
+    void switchUser();
+
+  protected:
+    void Awake() override;
+
+  private:
+    void askForRating();
+    void showCoins();
+    // The new name is the account's: kept on the device and shown.
+    void nameConfirmed(const std::string& name);
+};
