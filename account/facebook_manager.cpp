@@ -2,16 +2,115 @@
 
 #include "account/matchmaking_screen.h"
 #include "account/play_fab_manager.h"
+#include "account/screen_refs.h"
 
 #include "core/game_manager.h"
+#include "core/static_strings.h"
 
 #include "engine/app.h"
 #include "engine/element.h"
 #include "engine/log.h"
 
+using screen_refs::setFieldText;
+using screen_refs::setShown;
+
 void FacebookManager::Awake() {
     app().DontDestroyOnLoad(element());
-    GameManager::Instance().facebookManager = this;
+    GameManager& game = GameManager::Instance();
+    game.facebookManager = this;
+    if (engine::Element* holder = app().find("PlayFabManager"))
+        playFabManager = holder->get<PlayFabManager>();
+    // The remembered sign-in runs once per run; switching user clears the flag.
+    if (!game.logged) {
+        initSession();
+        game.logged = true;
+    }
+}
+
+void FacebookManager::initSession() {
+    const std::string kind = app().settings().GetString(StaticStrings::LoggedTypeKey);
+    PlayFabManager* manager = playFabManager.get();
+    if (kind == "Facebook") {
+        engine::Debug::Log("Signing in through the social network is not available in this "
+                           "build; choose another way to sign in.");
+        setShown(splashCanvas, false);
+        setShown(loginCanvas, true);
+    } else if ((kind == "Guest" || kind == "EmailAccount") && !manager) {
+        engine::Debug::LogError("The remembered sign-in cannot start: the scene has no "
+                                "\"PlayFabManager\".");
+    } else if (kind == "Guest") {
+        manager->Login();
+    } else if (kind == "EmailAccount") {
+        manager->LoginWithEmailAccount();
+    }
+}
+
+void FacebookManager::GuestLogin() {
+    if (LoggedIn)
+        return;
+    setShown(signInProblemText, false);
+    if (PlayFabManager* manager = playFabManager.get())
+        manager->Login();
+}
+
+void FacebookManager::IDLoginButtonPressed() {
+    setShown(signInProblemText, false);
+    setShown(loginCanvas, false);
+    setShown(idLoginDialog, true);
+}
+
+void FacebookManager::showRegisterDialog() {
+    setShown(idLoginDialog, false);
+    setShown(idRegisterDialog, true);
+}
+
+void FacebookManager::showForgetPasswordDialog() {
+    setShown(forgetPasswordDialog, true);
+    setShown(idLoginDialog, false);
+}
+
+void FacebookManager::CloseLoginDialog() {
+    setShown(loginInvalidEmailorPassword, false);
+    setFieldText(loginEmail, "");
+    setFieldText(loginPassword, "");
+    setShown(loginCanvas, true);
+    setShown(idLoginDialog, false);
+}
+
+void FacebookManager::CloseRegisterDialog() {
+    setFieldText(registerEmail, "");
+    setFieldText(registerPassword, "");
+    setFieldText(registerNickname, "");
+    setShown(registerInvalidInput, false);
+    setShown(loginCanvas, true);
+    setShown(idRegisterDialog, false);
+}
+
+void FacebookManager::CloseForgetPasswordDialog() {
+    setFieldText(resetPasswordEmail, "");
+    setShown(resetPasswordInformationText, false);
+    setShown(forgetPasswordDialog, false);
+    setShown(loginCanvas, true);
+}
+
+void FacebookManager::showEmailLoginWindow() {
+    setShown(splashCanvas, false);
+    IDLoginButtonPressed();
+}
+
+void FacebookManager::showLoadingCanvas() {
+    setShown(loginCanvas, false);
+    setShown(splashCanvas, true);
+}
+
+void FacebookManager::showSignInProblem(std::string text) {
+    setShown(splashCanvas, false);
+    setShown(loginCanvas, true);
+    screen_refs::showText(signInProblemText, std::move(text));
+}
+
+void FacebookManager::destroy() {
+    element().Destroy();
 }
 
 void FacebookManager::startRandomGame() {

@@ -1,6 +1,13 @@
 #pragma once
 
 #include "engine/behaviour.h"
+#include "engine/element.h"
+#include "engine/lifetime.h"
+#include "engine/widgets.h"
+
+#include <string>
+
+class PlayFabManager;
 
 // The long-lived controller of the login screen's choices: which sign-in path to take, the
 // login scene's windows, and the entry point of random matchmaking. Created with the login
@@ -8,6 +15,52 @@
 // GameManager.facebookManager.
 class FacebookManager : public engine::Behaviour {
   public:
+    // The backend controller, found by its scene-object name "PlayFabManager".
+    engine::Ref<PlayFabManager> playFabManager;
+    // A social-network login is active in this run.
+    bool LoggedIn = false;
+
+    // The login screen and its two sign-in buttons, the loading screen, and the e-mail
+    // sign-in, registration and password-recovery windows.
+    engine::Ref<engine::Element> facebookLoginButton;
+    engine::Ref<engine::Element> guestLoginButton;
+    engine::Ref<engine::Element> loginCanvas;
+    engine::Ref<engine::Element> splashCanvas;
+    engine::Ref<engine::Element> idLoginDialog;
+    engine::Ref<engine::Element> idRegisterDialog;
+    engine::Ref<engine::Element> forgetPasswordDialog;
+    // The windows' fields and messages, cleared when a window closes.
+    engine::Ref<engine::InputField> loginEmail;
+    engine::Ref<engine::InputField> loginPassword;
+    engine::Ref<engine::Element> loginInvalidEmailorPassword;
+    engine::Ref<engine::InputField> registerEmail;
+    engine::Ref<engine::InputField> registerPassword;
+    engine::Ref<engine::InputField> registerNickname;
+    engine::Ref<engine::Element> registerInvalidInput;
+    engine::Ref<engine::InputField> resetPasswordEmail;
+    engine::Ref<engine::Element> resetPasswordInformationText;
+    // The login screen's note that a sign-in could not reach the backend.
+    engine::Ref<engine::Element> signInProblemText;
+
+    // The login screen's buttons.
+    void GuestLogin();
+    void IDLoginButtonPressed();
+    void showRegisterDialog();
+    void showForgetPasswordDialog();
+    void CloseLoginDialog();
+    void CloseRegisterDialog();
+    void CloseForgetPasswordDialog();
+    // The e-mail sign-in window in place of the loading or login screen.
+    void showEmailLoginWindow();
+    // Hides the login screen, shows the loading screen.
+    void showLoadingCanvas();
+    // Back to the login screen with `text` telling why the sign-in did not happen.
+    void showSignInProblem(std::string text);
+    // Takes the sign-in path remembered on the device ("LoggedType"); none waits for a button.
+    void initSession();
+    // Removes this controller's object.
+    void destroy();
+
     // Prepares the matchmaking screen (the player's picture, its reset, its back button) and
     // joins a random room for the table choice.
     void startRandomGame();

@@ -1,5 +1,7 @@
 #include "account/play_fab_manager.h"
 
+#include "account/facebook_manager.h"
+
 #include "core/game_manager.h"
 #include "core/player_data.h"
 #include "online/event_codes.h"
@@ -31,6 +33,13 @@ void PlayFabManager::Awake() {
         });
     if (RoomClient* client = app().findService<RoomClient>())
         attachRoomCallbacks(*client);
+    // On creation: the remembered sign-in may start before this object's first frame.
+    if (engine::Element* holder = app().find("FacebookManager"))
+        fbManager = holder->get<FacebookManager>();
+}
+
+void PlayFabManager::destroy() {
+    element().Destroy();
 }
 
 void PlayFabManager::OnEvent(std::uint8_t eventCode, const RoomContent&, int senderActor) {

@@ -4,7 +4,10 @@
 #include "platform/room_client.h"
 
 #include "engine/behaviour.h"
+#include "engine/element.h"
+#include "engine/lifetime.h"
 #include "engine/routine.h"
+#include "engine/widgets.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,8 +18,11 @@
 // The long-lived controller of the player backend: created with the login scene, it stays
 // across scene loads until the user is switched, and registers itself as
 // GameManager.playfabManager. It carries the player-data operations, which work on the
-// signed-in player's own record held by GameManager, and the room side: the connection to the
-// room service, matchmaking, the opponent slots and the computer players that fill them.
+// signed-in player's own record held by GameManager; the room side: the connection to the
+// room service, matchmaking, the opponent slots and the computer players that fill them; the
+// sign-in (guest, e-mail, registration, password recovery) and the chat connection.
+class ChatClient;
+class FacebookManager;
 class MatchmakingScreen;
 
 class PlayFabManager : public engine::Behaviour {
@@ -90,10 +96,72 @@ class PlayFabManager : public engine::Behaviour {
     // Slot `index` given up: uncounted and cleared. The screen calls it after hiding the seat.
     void onPlayerDisconnected(int index);
 
+    // Sign-in (play_fab_sign_in.cpp) and the chat connection (play_fab_chat.cpp).
+    // The social controller, found by its scene-object name "FacebookManager" on creation.
+    engine::Ref<FacebookManager> fbManager;
+    // The e-mail sign-in window: its fields, the note on refused credentials, the window.
+    engine::Ref<engine::InputField> loginEmail;
+    engine::Ref<engine::InputField> loginPassword;
+    engine::Ref<engine::Element> loginInvalidEmailorPassword;
+    engine::Ref<engine::Element> loginCanvas;
+    // The registration window: its fields, the note on invalid input, the window.
+    engine::Ref<engine::InputField> regiterEmail;
+    engine::Ref<engine::InputField> registerPassword;
+    engine::Ref<engine::InputField> registerNickname;
+    engine::Ref<engine::Element> registerInvalidInput;
+    engine::Ref<engine::Element> registerCanvas;
+    // The password-recovery window: its e-mail field and its information text.
+    engine::Ref<engine::InputField> resetPasswordEmail;
+    engine::Ref<engine::Element> resetPasswordInformationText;
+    // The App's chat client once connectToChat ran; serviced every frame from then on.
+    ChatClient* chatClient = nullptr;
+
+    // The only channel the game subscribes to.
+    static constexpr std::string_view InvitationsChannel = "invitationsChannel";
+    // The pending reconnection to chat; its delay starts at the first, doubles after each
+    // disconnection up to the last, and starts again at the first once connected.
+    static constexpr std::string_view ReconnectChatCall = "connectToChat";
+    static constexpr double FirstChatRetrySeconds = 1.0;
+    static constexpr double LastChatRetrySeconds = 30.0;
+
+    // Guest sign-in with this device's identifier, the account made on first use.
+    void Login();
+    // E-mail sign-in with the remembered credentials, or with the window's fields once the
+    // window is open and nothing usable is remembered.
+    void LoginWithEmailAccount();
+    // Registration from the registration window's fields.
+    void RegisterNewAccountWithID();
+    // Asks for an account-recovery mail to the recovery window's address.
+    void resetPassword();
+    // Connects the App's chat client as PlayFabId with authToken; reconnects after a
+    // disconnection.
+    void connectToChat();
+    // Removes this controller's object.
+    void destroy();
+
   protected:
     void Awake() override;
+    void Update() override;
 
   private:
+    void signedInAsGuest(const LoginResult& result);
+    void signInWithEmail(const std::string& email, const std::string& password, bool remembered);
+    void signedInWithEmail(const LoginResult& result, const std::string& email,
+                           const std::string& password);
+    void registered(const LoginResult& result, const std::string& email,
+                    const std::string& password, const std::string& nickname);
+    // Keeps the e-mail address in the settings and the password in the credential store, and
+    // the e-mail account as the way to sign in.
+    void rememberEmailAccount(const std::string& email, const std::string& password);
+    void attachChatCallbacks(ChatClient& client);
+    void chatDisconnected(const std::string& reason);
+
+    // Said once: the password could not be kept on this device.
+    bool passwordNotRememberedLogged_ = false;
+    // The remembered credentials were refused in this run: the window's fields are used.
+    bool rememberedRefused_ = false;
+    double chatRetrySeconds_ = FirstChatRetrySeconds;
+
     void recordBoughtPack(std::string_view key, const std::string& list, int index);
 
     void attachRoomCallbacks(RoomClient& room);

@@ -114,6 +114,7 @@ void PlayFabManager::OnPhotonAuthenticationSuccess(const std::string& token) {
                                  std::string(StaticStrings::GameVersion), PlayFabId, token});
     authToken = token;
     getPlayerDataRequest();
+    connectToChat();
 }
 
 void PlayFabManager::JoinRoomAndStartGame() {

@@ -1,0 +1,230 @@
+// The sign-in side of PlayFabManager: guest, e-mail account, registration, password recovery.
+#include "account/email_rule.h"
+#include "account/facebook_manager.h"
+#include "account/play_fab_manager.h"
+#include "account/screen_refs.h"
+
+#include "core/game_manager.h"
+#include "core/player_data.h"
+#include "core/static_strings.h"
+#include "platform/credential_store.h"
+
+#include "engine/app.h"
+#include "engine/log.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+using screen_refs::setShown;
+using screen_refs::showText;
+using screen_refs::textOf;
+
+namespace {
+
+const std::string kGuestKind = "Guest";
+const std::string kEmailKind = "EmailAccount";
+const std::string kLoggedTypeEntry = "LoggedType";
+constexpr std::size_t kMinPasswordCharacters = 6;
+constexpr int kGuestNameDigits = 6;
+
+// The identifier this device signs in with as a guest, made on first use.
+std::string deviceIdentifier(engine::App& app) {
+    engine::Settings& settings = app.settings();
+    std::string id = settings.GetString(StaticStrings::UniqueIdentifierKey);
+    if (id.empty()) {
+        id = app.random().guidText();
+        settings.SetString(StaticStrings::UniqueIdentifierKey, id);
+        // Kept at once: the account the backend makes for it must not be lost with the app.
+        settings.Save();
+    }
+    return id;
+}
+
+// "Guest" and six digits, each of 0 to 8.
+std::string newGuestName(engine::Random& random) {
+    std::string name = "Guest";
+    for (int digit = 0; digit < kGuestNameDigits; ++digit)
+        name += static_cast<char>('0' + random.rangeInclusive(0, 8));
+    return name;
+}
+
+// Characters of UTF-8 text (the fields hold nothing malformed).
+std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (const char byte : text)
+        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+void showLoadingScreen(const engine::Ref<FacebookManager>& facebook) {
+    if (FacebookManager* alive = facebook.get())
+        alive->showLoadingCanvas();
+}
+
+} // namespace
+
+void PlayFabManager::Login() {
+    app().service<BackendClient>().LoginWithCustomID(
+        deviceIdentifier(app()), true,
+        lifetime().guard([this](const LoginResult& result) { signedInAsGuest(result); }),
+        lifetime().guard([this](const BackendError& error) {
+            engine::Debug::LogError("Guest sign-in failed: " + error.message);
+            if (FacebookManager* facebook = fbManager.get())
+                facebook->showSignInProblem("Could not sign in as a guest. " + error.message);
+        }));
+}
+
+void PlayFabManager::signedInAsGuest(const LoginResult& result) {
+    PlayFabId = result.PlayFabId;
+    GameManager& game = GameManager::Instance();
+    UserDataUpdate update{{kLoggedTypeEntry, kGuestKind}};
+    if (result.NewlyCreated) {
+        setInitNewAccountData(false);
+        game.nameMy = newGuestName(app().random());
+        update[std::string(MyPlayerData::PlayerName)] = game.nameMy;
+    } else {
+        CheckIfFirstTitleLogin(PlayFabId, false);
+    }
+    app().service<BackendClient>().UpdateUserTitleDisplayName(
+        PlayFabId, [] {},
+        [](const BackendError& error) {
+            engine::Debug::Log("Title Display name updated error: " + std::to_string(error.code));
+        });
+    game.myPlayerData->UpdateUserData(update);
+    app().settings().SetString(StaticStrings::LoggedTypeKey, kGuestKind);
+    app().settings().Save();
+    showLoadingScreen(fbManager);
+    GetPhotonToken();
+}
+
+void PlayFabManager::LoginWithEmailAccount() {
+    setShown(loginInvalidEmailorPassword, false);
+    const std::string remembered = app().settings().GetString(StaticStrings::EmailAccountKey);
+    std::optional<std::string> password;
+    if (!remembered.empty() && !rememberedRefused_)
+        if (CredentialStore* store = app().findService<CredentialStore>())
+            password = store->recall(remembered);
+    if (password) {
+        signInWithEmail(remembered, *password, true);
+        return;
+    }
+    const engine::Element* window = loginCanvas.get();
+    if (!window || window->activeInHierarchy()) {
+        signInWithEmail(textOf(loginEmail), textOf(loginPassword), false);
+        return;
+    }
+    // Started with the window closed (the sign-in on start) and no password to go with the
+    // remembered address: the player completes the window.
+    screen_refs::setFieldText(loginEmail, remembered);
+    if (FacebookManager* facebook = fbManager.get())
+        facebook->showEmailLoginWindow();
+}
+
+void PlayFabManager::signInWithEmail(const std::string& email, const std::string& password,
+                                     bool remembered) {
+    app().service<BackendClient>().LoginWithEmailAddress(
+        email, password, lifetime().guard([this, email, password](const LoginResult& result) {
+            signedInWithEmail(result, email, password);
+        }),
+        lifetime().guard([this, email, remembered](const BackendError& error) {
+            setShown(loginInvalidEmailorPassword, true);
+            engine::Debug::Log("Error logging in player with custom ID: " + error.message);
+            if (!remembered)
+                return;
+            // Trying them again would refuse the player for good: from now on the window's
+            // fields count, and the credentials stay remembered until a sign-in replaces them.
+            rememberedRefused_ = true;
+            screen_refs::setFieldText(loginEmail, email);
+            if (FacebookManager* facebook = fbManager.get())
+                facebook->showEmailLoginWindow();
+        }));
+}
+
+void PlayFabManager::signedInWithEmail(const LoginResult& result, const std::string& email,
+                                       const std::string& password) {
+    PlayFabId = result.PlayFabId;
+    rememberedRefused_ = false;
+    setShown(loginCanvas, false);
+    rememberEmailAccount(email, password);
+    if (result.NewlyCreated)
+        setInitNewAccountData(false);
+    else
+        CheckIfFirstTitleLogin(PlayFabId, false);
+    app().service<BackendClient>().GetUserData(
+        PlayFabId, lifetime().guard([](const UserData& data) {
+            GameManager& game = GameManager::Instance();
+            const auto name = data.find(std::string(MyPlayerData::PlayerName));
+            if (name != data.end())
+                game.nameMy = name->second.value;
+            else
+                game.myPlayerData->UpdateUserData(
+                    {{std::string(MyPlayerData::PlayerName), game.nameMy}});
+        }),
+        [](const BackendError& error) {
+            engine::Debug::Log("Data updated error " + error.message);
+        });
+    showLoadingScreen(fbManager);
+    GetPhotonToken();
+}
+
+void PlayFabManager::RegisterNewAccountWithID() {
+    const std::string email = textOf(regiterEmail);
+    const std::string password = textOf(registerPassword);
+    const std::string nickname = textOf(registerNickname);
+    setShown(registerInvalidInput, false);
+    if (!isValidEmailAddress(email) || characterCount(password) < kMinPasswordCharacters ||
+        nickname.empty()) {
+        showText(registerInvalidInput, "Invalid input specified");
+        return;
+    }
+    app().service<BackendClient>().RegisterPlayFabUser(
+        email, password,
+        lifetime().guard([this, email, password, nickname](const LoginResult& result) {
+            registered(result, email, password, nickname);
+        }),
+        lifetime().guard(
+            [this](const BackendError& error) { showText(registerInvalidInput, error.message); }));
+}
+
+void PlayFabManager::registered(const LoginResult& result, const std::string& email,
+                                const std::string& password, const std::string& nickname) {
+    PlayFabId = result.PlayFabId;
+    setShown(registerCanvas, false);
+    rememberEmailAccount(email, password);
+    GameManager::Instance().nameMy = nickname;
+    setInitNewAccountData(false);
+    app().service<BackendClient>().UpdateUserTitleDisplayName(
+        PlayFabId, [] {}, [](const BackendError&) {});
+    GameManager::Instance().myPlayerData->UpdateUserData(
+        {{kLoggedTypeEntry, kEmailKind}, {std::string(MyPlayerData::PlayerName), nickname}});
+    showLoadingScreen(fbManager);
+    GetPhotonToken();
+}
+
+void PlayFabManager::rememberEmailAccount(const std::string& email, const std::string& password) {
+    engine::Settings& settings = app().settings();
+    settings.SetString(StaticStrings::EmailAccountKey, email);
+    CredentialStore* store = app().findService<CredentialStore>();
+    const RememberResult kept =
+        store ? store->remember(email, password)
+              : RememberResult{false, "this device has no protected credential storage"};
+    if (!kept.stored && !passwordNotRememberedLogged_) {
+        passwordNotRememberedLogged_ = true;
+        engine::Debug::LogWarning("The password is not remembered: " + kept.reason);
+    }
+    settings.SetString(StaticStrings::LoggedTypeKey, kEmailKind);
+    settings.Save();
+}
+
+void PlayFabManager::resetPassword() {
+    setShown(resetPasswordInformationText, false);
+    app().service<BackendClient>().SendAccountRecoveryEmail(
+        textOf(resetPasswordEmail), lifetime().guard([this] {
+            showText(resetPasswordInformationText, "Email sent to your address. Check your inbox");
+        }),
+        lifetime().guard([this](const BackendError&) {
+            showText(resetPasswordInformationText, "Account with specified email doesn't exist");
+        }));
+}

@@ -1,0 +1,223 @@
+#include "scenes/login_scene.h"
+
+#include "account/facebook_manager.h"
+#include "account/play_fab_manager.h"
+#include "account/start_script_controller.h"
+#include "account/static_game_variables_controller.h"
+#include "core/game_manager.h"
+#include "core/player_data.h"
+#include "scenes/scene_parts.h"
+
+#include "engine/app.h"
+#include "engine/widgets.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace {
+
+using engine::Element;
+using engine::InputField;
+using engine::Vec2;
+using scene_parts::child;
+using scene_parts::label;
+using scene_parts::numbered;
+
+// Portrait layout in design units, origin at the centre, y upwards.
+constexpr Vec2 kScreen{720, 1280};
+constexpr Vec2 kWindow{640, 820};
+constexpr Vec2 kWideButton{440, 96};
+constexpr Vec2 kField{480, 72};
+constexpr Vec2 kCloseButton{72, 72};
+constexpr Vec2 kCloseCorner{280, 370};
+constexpr int kAvatarCount = 4;
+// The longest e-mail address mail systems deliver to, the longest password the backend keeps,
+// and a name that fits the seat panels.
+constexpr std::size_t kEmailLimit = 254;
+constexpr std::size_t kPasswordLimit = 128;
+constexpr std::size_t kNicknameLimit = 20;
+
+// A click on the button calls `operation` on `target` while the target lives.
+template <typename T> std::function<void()> call(T& target, void (T::*operation)()) {
+    return [alive = engine::Ref<T>(target), operation] {
+        if (T* object = alive.get())
+            (object->*operation)();
+    };
+}
+
+Element& sized(Element& element, Vec2 size) {
+    element.setSize(size);
+    return element;
+}
+
+Element& button(Element& parent, const std::string& name, Vec2 position, std::string text,
+                std::function<void()> action, Vec2 size = kWideButton) {
+    return sized(scene_parts::button(parent, name, position, std::move(text), std::move(action)),
+                 size);
+}
+
+InputField& field(Element& window, const std::string& name, Vec2 position, std::string hint,
+                  InputField::ContentType type, std::size_t limit) {
+    Element& made = sized(child(window, name, position), kField);
+    made.setPicture("input_field");
+    label(made, "Hint", {0, 56}, std::move(hint));
+    auto& input = made.add<InputField>();
+    input.contentType = type;
+    input.characterLimit = limit;
+    return input;
+}
+
+Element& window(Element& root, const std::string& name, std::string title) {
+    Element& made = sized(child(root, name, {}, false), kWindow);
+    made.setPicture("window");
+    label(made, "Title", {0, 340}, std::move(title));
+    return made;
+}
+
+// A message of a window, shown only when there is something to say.
+Element& note(Element& window, const std::string& name, Vec2 position, std::string text = {}) {
+    return sized(label(window, name, position, std::move(text)), {560, 60});
+}
+
+Element& screen(Element& root, const std::string& name, const std::string& picture) {
+    Element& made = sized(child(root, name), kScreen);
+    made.setPicture(picture);
+    return made;
+}
+
+// The long-lived objects of the run; made here only when the run has none alive yet.
+struct Controllers {
+    PlayFabManager& playFab;
+    FacebookManager& facebook;
+};
+
+Controllers longLivedControllers(Element& root) {
+    GameManager& game = GameManager::Instance();
+    PlayFabManager* playFab = game.playfabManager.get();
+    if (!playFab)
+        playFab = &child(root, "PlayFabManager").add<PlayFabManager>();
+    FacebookManager* facebook = game.facebookManager.get();
+    if (!facebook)
+        facebook = &child(root, "FacebookManager").add<FacebookManager>();
+    if (!root.app().find(AvatarTable::ContainerName)) {
+        auto& table = child(root, std::string(AvatarTable::ContainerName))
+                          .add<StaticGameVariablesController>();
+        for (int avatar = 0; avatar < kAvatarCount; ++avatar)
+            table.avatars.push_back(numbered("avatar_", avatar));
+    }
+    return {*playFab, *facebook};
+}
+
+} // namespace
+
+void buildLoginScene(Element& root) {
+    using Type = InputField::ContentType;
+
+    // First in the tree, so that its choice of screen comes before a remembered sign-in that
+    // changes the screen at once.
+    auto& start = child(root, "StartScript").add<StartScriptController>();
+
+    Element& login = screen(root, "LoginCanvas", "login_background");
+    label(login, "Title", {0, 400}, "LUDO ZORVI");
+    // The social network has no stand-in in this build.
+    Element& facebookButton =
+        sized(child(login, "FacebookLoginButton", {0, 80}, false), kWideButton);
+    facebookButton.setText("LOGIN WITH FACEBOOK");
+    Element& facebookCoins = label(facebookButton, "FacebookCoins", {150, 0}, "");
+    Element& problem = note(login, "SignInProblem", {0, -380});
+    problem.SetActive(false);
+
+    Element& splash = screen(root, "SplashCanvas", "splash_background");
+    label(splash, "LoadingText", {0, -420}, "Loading...");
+
+    Element& loginWindow = window(root, "LoginDialog", "SIGN IN WITH E-MAIL");
+    InputField& loginEmail =
+        field(loginWindow, "EmailInput", {0, 180}, "E-mail address", Type::Standard, kEmailLimit);
+    InputField& loginPassword =
+        field(loginWindow, "PasswordInput", {0, 40}, "Password", Type::Password, kPasswordLimit);
+    Element& refused = note(loginWindow, "InvalidEmailOrPassword", {0, -50},
+                            "Wrong e-mail address or password. Check them and try again.");
+    refused.SetActive(false);
+
+    Element& registerWindow = window(root, "RegisterDialog", "NEW ACCOUNT");
+    InputField& registerEmail = field(registerWindow, "EmailInput", {0, 200}, "E-mail address",
+                                      Type::Standard, kEmailLimit);
+    InputField& registerPassword =
+        field(registerWindow, "PasswordInput", {0, 70}, "Password (at least 6 characters)",
+              Type::Password, kPasswordLimit);
+    InputField& registerNickname = field(registerWindow, "NicknameInput", {0, -60}, "Nickname",
+                                         Type::Standard, kNicknameLimit);
+    Element& invalidInput = note(registerWindow, "InvalidInput", {0, -150});
+    invalidInput.SetActive(false);
+
+    Element& recoveryWindow = window(root, "ForgetPasswordDialog", "FORGOT PASSWORD");
+    InputField& recoveryEmail = field(recoveryWindow, "EmailInput", {0, 120}, "E-mail address",
+                                      Type::Standard, kEmailLimit);
+    Element& information = note(recoveryWindow, "InformationText", {0, -10});
+    information.SetActive(false);
+
+    const Controllers controllers = longLivedControllers(root);
+    PlayFabManager& playFab = controllers.playFab;
+    FacebookManager& facebook = controllers.facebook;
+
+    Element& guestButton = button(login, "GuestLoginButton", {0, -60}, "PLAY AS GUEST",
+                                  call(facebook, &FacebookManager::GuestLogin));
+    Element& guestCoins = label(guestButton, "GuestCoins", {150, 0}, "");
+    button(login, "EmailLoginButton", {0, -200}, "SIGN IN WITH E-MAIL",
+           call(facebook, &FacebookManager::IDLoginButtonPressed));
+
+    button(loginWindow, "LoginButton", {0, -150}, "SIGN IN",
+           call(playFab, &PlayFabManager::LoginWithEmailAccount));
+    button(loginWindow, "RegisterButton", {0, -260}, "NEW ACCOUNT",
+           call(facebook, &FacebookManager::showRegisterDialog));
+    button(loginWindow, "ForgotPasswordButton", {0, -350}, "FORGOT PASSWORD?",
+           call(facebook, &FacebookManager::showForgetPasswordDialog), {440, 60});
+    button(loginWindow, "CloseButton", kCloseCorner, "X",
+           call(facebook, &FacebookManager::CloseLoginDialog), kCloseButton);
+
+    button(registerWindow, "RegisterButton", {0, -260}, "CREATE ACCOUNT",
+           call(playFab, &PlayFabManager::RegisterNewAccountWithID));
+    button(registerWindow, "CloseButton", kCloseCorner, "X",
+           call(facebook, &FacebookManager::CloseRegisterDialog), kCloseButton);
+
+    button(recoveryWindow, "SendButton", {0, -150}, "SEND RECOVERY MAIL",
+           call(playFab, &PlayFabManager::resetPassword));
+    button(recoveryWindow, "CloseButton", kCloseCorner, "X",
+           call(facebook, &FacebookManager::CloseForgetPasswordDialog), kCloseButton);
+
+    start.splashCanvas = splash;
+    start.LoginCanvas = login;
+    start.fbLoginCoinText = facebookCoins;
+    start.guestLoginCoinText = guestCoins;
+
+    facebook.facebookLoginButton = facebookButton;
+    facebook.guestLoginButton = guestButton;
+    facebook.loginCanvas = login;
+    facebook.splashCanvas = splash;
+    facebook.idLoginDialog = loginWindow;
+    facebook.idRegisterDialog = registerWindow;
+    facebook.forgetPasswordDialog = recoveryWindow;
+    facebook.loginEmail = loginEmail;
+    facebook.loginPassword = loginPassword;
+    facebook.loginInvalidEmailorPassword = refused;
+    facebook.registerEmail = registerEmail;
+    facebook.registerPassword = registerPassword;
+    facebook.registerNickname = registerNickname;
+    facebook.registerInvalidInput = invalidInput;
+    facebook.resetPasswordEmail = recoveryEmail;
+    facebook.resetPasswordInformationText = information;
+    facebook.signInProblemText = problem;
+
+    playFab.loginEmail = loginEmail;
+    playFab.loginPassword = loginPassword;
+    playFab.loginInvalidEmailorPassword = refused;
+    playFab.loginCanvas = loginWindow;
+    playFab.regiterEmail = registerEmail;
+    playFab.registerPassword = registerPassword;
+    playFab.registerNickname = registerNickname;
+    playFab.registerInvalidInput = invalidInput;
+    playFab.registerCanvas = registerWindow;
+    playFab.resetPasswordEmail = recoveryEmail;
+    playFab.resetPasswordInformationText = information;
+}
