@@ -95,6 +95,9 @@ class PlayFabManager : public engine::Behaviour {
     void onPlayerJoined(int index, const std::string& id);
     // Slot `index` given up: uncounted and cleared. The screen calls it after hiding the seat.
     void onPlayerDisconnected(int index);
+    // Leaves the room, and drops the calls still pending for it (the bots' arrivals, the match
+    // start), which would otherwise seat bots in the next room or load a match with no room.
+    void leaveRoom();
 
     // Sign-in (play_fab_sign_in.cpp) and the chat connection (play_fab_chat.cpp).
     // The social controller, found by its scene-object name "FacebookManager" on creation.

@@ -381,6 +381,16 @@ void PlayFabManager::onPlayerLeftRoom(const RoomPlayer& player) {
         screen->PlayerDisconnected(static_cast<int>(found - ids.begin()));
 }
 
+void PlayFabManager::leaveRoom() {
+    CancelInvoke(std::string(StartGameWithBotsCall));
+    CancelInvoke(std::string(AddBotsCall));
+    CancelInvoke(std::string(StartGameSceneCall));
+    for (int slot = 0; slot < static_cast<int>(GameManager::Instance().opponentsIDs.size()); ++slot)
+        CancelInvoke(addBotCall(slot));
+    if (room().InRoom())
+        room().LeaveRoom();
+}
+
 void PlayFabManager::onLeftRoom() {
     GameManager& game = GameManager::Instance();
     roomOwner = game.roomOwner = false;
@@ -393,7 +403,7 @@ void PlayFabManager::onMasterClientSwitched(const RoomPlayer& newMaster) {
         if (leavingRoom_)
             return;
         leavingRoom_ = true;
-        room().LeaveRoom();
+        leaveRoom();
         screen->ShowJoinFailed("The private room was closed: its creator has left.");
     } else if (newMaster.NickName == PlayFabId) {
         WaitForNewPlayer();

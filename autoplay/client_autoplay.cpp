@@ -180,12 +180,20 @@ void ClientAutoplay::match() {
         return;
     current_.seats = static_cast<int>(controller->playerObjects.size());
     const auto& placed = controller->playersFinished;
-    const auto mine = std::find_if(placed.begin(), placed.end(),
-                                   [&](const auto& seat) { return seat->id == controller->myId; });
-    if (mine != placed.end())
-        current_.place = static_cast<int>(mine - placed.begin()) + 1;
-    else if (!controller->frozenBoardEnded)
-        current_.place = current_.seats; // the one left playing comes last
+    current_.finishingOrder.clear();
+    for (const auto& seat : placed)
+        current_.finishingOrder.push_back(seat->id);
+    std::vector<std::string> unplaced;
+    for (const auto& seat : controller->playerObjects)
+        if (std::find(placed.begin(), placed.end(), seat) == placed.end())
+            unplaced.push_back(seat->id);
+    // The one left playing comes last.
+    if (!controller->frozenBoardEnded && unplaced.size() == 1)
+        current_.finishingOrder.push_back(unplaced.front());
+    const auto mine =
+        std::find(current_.finishingOrder.begin(), current_.finishingOrder.end(), controller->myId);
+    if (mine != current_.finishingOrder.end())
+        current_.place = static_cast<int>(mine - current_.finishingOrder.begin()) + 1;
     after([this] { click("Results", "LeaveButton"); });
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace autoplay {
 
@@ -20,6 +21,8 @@ struct GameReport {
     std::optional<int> place;
     int coinsBefore = 0; // when the player asked for the table
     int coinsAfter = 0;  // back in the menu
+    // The seats' ids, first place first, as this client saw them; empty for a frozen board.
+    std::vector<std::string> finishingOrder;
 };
 
 // Plays the game the way a person would, through its screens only: signs in as a guest, picks

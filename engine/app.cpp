@@ -62,11 +62,39 @@ void App::missingService(const char* type) {
     throw std::logic_error(std::string("the App was given no service of type ") + type);
 }
 
+namespace {
+
+// The walk starts at a root and only descends into active elements, so an element's own flag
+// tells whether it is active in the hierarchy: no walk up the parents for every element.
+template <typename Wanted>
+void collectBehaviours(const Element& element, std::vector<Ref<Behaviour>>& out,
+                       const Wanted& wanted) {
+    if (!element.activeSelf())
+        return;
+    for (const auto& behaviour : element.behaviours())
+        if (wanted(*behaviour))
+            out.emplace_back(behaviour.get());
+    for (std::size_t i = 0; i < element.childCount(); ++i)
+        collectBehaviours(element.child(i), out, wanted);
+}
+
+} // namespace
+
 void App::setPaused(bool paused) {
-    if (!paused)
-        pausedSince_.reset();
-    else if (!pausedSince_)
+    if (paused == isPaused())
+        return;
+    if (paused)
         pausedSince_ = now_;
+    else
+        pausedSince_.reset();
+    Scope scope(*this);
+    std::vector<Ref<Behaviour>> told;
+    const auto active = [](const Behaviour& behaviour) { return behaviour.enabled(); };
+    collectBehaviours(*persistentRoot_, told, active);
+    collectBehaviours(*sceneRoot_, told, active);
+    for (const Ref<Behaviour>& behaviour : told)
+        if (Behaviour* alive = behaviour.get())
+            alive->OnApplicationPause(paused);
 }
 
 void App::post(std::function<void()> call) {
@@ -146,27 +174,12 @@ void App::applySceneLoad() {
     log_.info("Scene loaded: " + name);
 }
 
-namespace {
-
-// The walk starts at a root and only descends into active elements, so an element's own flag
-// tells whether it is active in the hierarchy: no walk up the parents for every element.
-void collectBehaviours(const Element& element, std::vector<Ref<Behaviour>>& out) {
-    if (!element.activeSelf())
-        return;
-    for (const auto& behaviour : element.behaviours())
-        if (behaviour->wantsFrames())
-            out.emplace_back(behaviour.get());
-    for (std::size_t i = 0; i < element.childCount(); ++i)
-        collectBehaviours(element.child(i), out);
-}
-
-} // namespace
-
 std::vector<Ref<Behaviour>>& App::frameBehaviours() const {
     if (gatheredVersion_ != treeVersion_) {
         frameBehaviours_.clear();
-        collectBehaviours(*sceneRoot_, frameBehaviours_);
-        collectBehaviours(*persistentRoot_, frameBehaviours_);
+        const auto needsFrames = [](const Behaviour& behaviour) { return behaviour.wantsFrames(); };
+        collectBehaviours(*sceneRoot_, frameBehaviours_, needsFrames);
+        collectBehaviours(*persistentRoot_, frameBehaviours_, needsFrames);
         gatheredVersion_ = treeVersion_;
     }
     std::erase_if(frameBehaviours_, [](const Ref<Behaviour>& ref) {

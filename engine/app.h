@@ -67,7 +67,8 @@ class App {
     std::uint64_t frameCount() const { return frames_; }
 
     // The app sent to the background by the system. It keeps running (the game asks for that),
-    // but a service connection lasts only as long as its keep-alive allows.
+    // but a service connection lasts only as long as its keep-alive allows. A change is told to
+    // every active behaviour (OnApplicationPause).
     void setPaused(bool paused);
     bool isPaused() const { return pausedSince_.has_value(); }
     // How long the app has been paused, 0 when it is not.

@@ -51,6 +51,8 @@ class Behaviour {
     virtual void Update() { wantsUpdate_ = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The app went to the background (true) or came back (false).
+    virtual void OnApplicationPause(bool /*paused*/) {}
 
   private:
     friend class Element;

@@ -71,8 +71,10 @@ void buildMainMenu(Element& root, InitMenuScript& menu) {
     coins.setPicture("coin_counter");
     menu.coinsText = coins;
 
+    // A quick game at the lowest stake: right after sign-in the table choice holds no stake a
+    // new player could pay.
     button(canvas, "QuickGameButton", {0, 220}, kWideButton, "QUICK GAME",
-           [&menu] { menu.startQuickGame(); });
+           [&menu] { menu.startQuickGameTableNumer(2, StaticStrings::bidValues.front()); });
     button(canvas, "TwoPlayerButton", {0, 90}, kWideButton, "TWO PLAYERS",
            [&menu] { menu.ShowGameConfiguration(0); });
     menu.FourPlayerMenuButton = button(canvas, "FourPlayerButton", {0, -40}, kWideButton,

@@ -1,6 +1,7 @@
 #include "sim/match_table.h"
 
 #include "account/play_fab_manager.h"
+#include "autoplay/match_autoplay.h"
 #include "board/board_state.h"
 #include "board/bot_script.h"
 #include "board/ludo_board.h"
@@ -12,7 +13,6 @@
 #include "platform/realtime/in_process_room_client.h"
 #include "scenes/game_scene.h"
 #include "server/backend/backend.h"
-#include "autoplay/match_autoplay.h"
 #include "sim/match_checks.h"
 #include "sim/match_services.h"
 

@@ -39,11 +39,7 @@ void ControlAvatars::OnDestroy() {
         playFab->screen = nullptr;
 }
 
-void ControlAvatars::Update() {
-    const bool paused = app().isPaused();
-    if (paused == wasPaused_)
-        return;
-    wasPaused_ = paused;
+void ControlAvatars::OnApplicationPause(bool paused) {
     engine::Debug::Log(paused ? "Application pause" : "Application resume");
 }
 
@@ -187,15 +183,8 @@ void ControlAvatars::cancelMatching() {
 }
 
 void ControlAvatars::leaveRoom() {
-    if (PlayFabManager* playFab = manager()) {
-        playFab->CancelInvoke(std::string(PlayFabManager::StartGameWithBotsCall));
-        playFab->CancelInvoke(std::string(PlayFabManager::AddBotsCall));
-        playFab->CancelInvoke(std::string(PlayFabManager::StartGameSceneCall));
-        for (int slot = 0; slot < kSlots; ++slot)
-            playFab->CancelInvoke(PlayFabManager::addBotCall(slot));
-    }
-    if (RoomClient* client = room(); client && client->InRoom())
-        client->LeaveRoom();
+    if (PlayFabManager* playFab = manager())
+        playFab->leaveRoom();
 }
 
 void ControlAvatars::showLongTimeMessage() {

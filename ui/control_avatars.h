@@ -63,7 +63,7 @@ class ControlAvatars : public engine::Behaviour, public MatchmakingScreen {
   protected:
     void Awake() override;
     // Notes the app going to the background and coming back.
-    void Update() override;
+    void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
   private:
@@ -74,6 +74,4 @@ class ControlAvatars : public engine::Behaviour, public MatchmakingScreen {
     // the wait that ends here.
     void leaveRoom();
     static bool validSlot(int index);
-
-    bool wasPaused_ = false;
 };

@@ -1,36 +1,138 @@
+#include "client_flags.h"
+
+#include "autoplay/client_autoplay.h"
+#include "autoplay/match_autoplay.h"
+#include "client/client_services.h"
+#include "client/paced_run.h"
+#include "scenes/game_scenes.h"
+
+#include "engine/app.h"
+#include "engine/element.h"
+#include "engine/user_dirs.h"
+#include "engine/world.h"
+
 #include <cstdio>
-#include <string_view>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <variant>
 
 namespace {
 
-constexpr std::string_view kUsage =
-    R"(Ludo Zorvi - online Ludo with Classic, Master and Quick rules.
+// Game time allowed per game before the run is given up as stuck.
+constexpr double kGameSecondsPerGame = 4 * 3600.0;
 
-Usage: ludo-zorvi [OPTION]
+struct Folders {
+    std::filesystem::path settingsFile;
+    std::filesystem::path servicesData;
+};
 
-Options:
-  --help      show this help and exit
-  --version   show the version and exit
-)";
+std::variant<Folders, std::string> foldersFor(const ClientFlags& flags) {
+    Folders folders;
+    if (flags.data) {
+        folders = {*flags.data / "settings", *flags.data / "services"};
+    } else {
+        const std::filesystem::path config = engine::userConfigDir();
+        const std::filesystem::path data = engine::userDataDir();
+        if (config.empty() || data.empty())
+            return std::string("HOME is not set, so the game has nowhere to keep its settings; "
+                               "set HOME or give --data DIR.");
+        folders = {config / "settings", data / "services"};
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folders.settingsFile.parent_path(), error);
+    if (error)
+        return "The folder " + folders.settingsFile.parent_path().string() + " cannot be made (" +
+               error.message() +
+               "); give --data DIR with a folder the "
+               "game may write to.";
+    return folders;
+}
+
+void printGame(const autoplay::GameReport& game) {
+    const std::string place =
+        game.place ? "place " + std::to_string(*game.place) + " of " + std::to_string(game.seats)
+                   : "no place of " + std::to_string(game.seats) + " (a frozen board)";
+    std::string order;
+    for (const std::string& id : game.finishingOrder)
+        order += (order.empty() ? "" : " ") + id;
+    std::printf("game %d: %s, coins %d -> %d%s\n", game.number, place.c_str(), game.coinsBefore,
+                game.coinsAfter, order.empty() ? "" : (", finishing order: " + order).c_str());
+    std::fflush(stdout);
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "ludo-zorvi: %s\n", message.c_str());
+    return 1;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::fprintf(stderr, "ludo-zorvi: expected at most one option. Run 'ludo-zorvi --help'.\n");
-        return 2;
-    }
-    const std::string_view option = argc == 2 ? argv[1] : "--help";
-    if (option == "--help" || option == "-h") {
-        std::fputs(kUsage.data(), stdout);
+    const ParsedFlags parsed = parseClientFlags(argc, argv);
+    if (std::holds_alternative<ShowHelp>(parsed)) {
+        std::fputs(kClientUsage, stdout);
         return 0;
     }
-    if (option == "--version") {
+    if (std::holds_alternative<ShowVersion>(parsed)) {
         std::puts("ludo-zorvi " LUDO_VERSION);
         return 0;
     }
-    std::fprintf(stderr,
-                 "ludo-zorvi: unknown option '%s'. Run 'ludo-zorvi --help' for the options.\n",
-                 argv[1]);
-    return 2;
+    if (const auto* problem = std::get_if<std::string>(&parsed)) {
+        std::fprintf(stderr, "ludo-zorvi: %s\n", problem->c_str());
+        return 2;
+    }
+    const ClientFlags& flags = std::get<ClientFlags>(parsed);
+    if (!flags.headless) {
+        std::fputs("ludo-zorvi: this build has no game window yet; run 'ludo-zorvi --headless "
+                   "--autoplay' to watch the game play itself.\n",
+                   stderr);
+        return 2;
+    }
+    const auto folders = foldersFor(flags);
+    if (const auto* problem = std::get_if<std::string>(&folders))
+        return fail(*problem);
+    const Folders& where = std::get<Folders>(folders);
+
+    // Declared before the World: the services outlive the App they serve.
+    std::unique_ptr<client::ClientServices> services;
+    engine::World world;
+    engine::App& app =
+        world.addApp({.name = "ludo-zorvi",
+                      .seed = flags.seed,
+                      .settingsFile = where.settingsFile,
+                      .logSink = [echo = flags.log](const engine::Log::Line& line) {
+                          if (echo || line.level == engine::Log::Level::Error)
+                              std::fprintf(stderr, "[%9.2f] %s\n", engine::toSeconds(line.time),
+                                           line.text.c_str());
+                      }});
+    auto opened = flags.server ? client::ClientServices::remote(app, *flags.server)
+                               : client::ClientServices::embedded(app, where.servicesData);
+    if (const auto* problem = std::get_if<std::string>(&opened))
+        return fail(*problem);
+    services = std::move(std::get<std::unique_ptr<client::ClientServices>>(opened));
+
+    registerGameScenes(app);
+    autoplay::ClientAutoplay* player = nullptr;
+    {
+        engine::App::Scope scope(app);
+        engine::Element& autoplayer = app.persistentRoot().createChild("Autoplay");
+        autoplayer.add<autoplay::MatchAutoplay>();
+        player = &autoplayer.add<autoplay::ClientAutoplay>();
+        player->table = flags.table;
+        player->games = flags.games;
+        player->onGameDone = printGame;
+        app.LoadScene(std::string(kLoginScene));
+    }
+    const auto done = [player] { return player->finished(); };
+    const double limit = kGameSecondsPerGame * flags.games;
+    const bool ended = flags.server ? client::runPaced(world, flags.speed, done, limit)
+                                    : world.runUntil(done, limit);
+    if (!ended)
+        return fail("the games did not end within " + std::to_string(flags.games * 4) +
+                    " hours of game time; run with --log to see where the game stopped.");
+    if (player->failure())
+        return fail(*player->failure());
+    return 0;
 }

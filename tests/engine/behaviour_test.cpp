@@ -24,6 +24,7 @@ class Journaled : public Behaviour {
     void Update() override { ++updates; }
     void OnDisable() override { note("OnDisable"); }
     void OnDestroy() override { note("OnDestroy"); }
+    void OnApplicationPause(bool paused) override { note(paused ? "paused" : "resumed"); }
 
   private:
     void note(const std::string& what) { journal_.push_back(tag_ + "." + what); }
@@ -37,6 +38,23 @@ class BehaviourTest : public ::testing::Test {
     World world;
     App& app = world.addApp({.name = "a", .seed = 1});
 };
+
+TEST_F(BehaviourTest, PauseChangesReachTheActiveBehavioursOnce) {
+    Element& scene = app.sceneRoot().createChild("shown");
+    scene.add<Journaled>(journal, "scene");
+    Element& kept = app.persistentRoot().createChild("kept");
+    kept.add<Journaled>(journal, "kept");
+    Element& hidden = app.sceneRoot().createChild("hidden");
+    hidden.add<Journaled>(journal, "hidden");
+    hidden.SetActive(false);
+    journal.clear();
+
+    app.setPaused(true);
+    app.setPaused(true); // no change, nothing told
+    app.setPaused(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"kept.paused", "scene.paused", "kept.resumed",
+                                                 "scene.resumed"}));
+}
 
 TEST_F(BehaviourTest, LifecycleRunsInItsOrder) {
     Element& element = app.sceneRoot().createChild("e");

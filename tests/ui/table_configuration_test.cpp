@@ -134,21 +134,21 @@ TEST_F(TableConfigurationTest, TooFewCoinsShowTheDialogAndExactlyTheStakePlays) 
 }
 
 // Before any table is chosen the shared stake is the largest of all; a quick game must not
-// play for more than the player holds.
+// play for more than the player holds. The menu's quick-game button asks for the lowest stake.
 TEST_F(TableConfigurationTest, AQuickGameChecksTheBalanceAgainstTheCurrentStake) {
     addClients({"AAAA000000000001"}, 5000);
     auto& a = client(0);
-    a.click("MenuCanvas/QuickGameButton");
+    a.inScope([&] { a.game().initMenuScript->startQuickGame(); });
     world.advance(0.5);
     EXPECT_TRUE(a.shown("Dialog"));
     EXPECT_FALSE(a.room->InRoom());
 
-    a.inScope([&] { a.game().initMenuScript->startQuickGameTableNumer(2, 2000); });
+    a.click("MenuCanvas/QuickGameButton");
     world.advance(0.5);
     ASSERT_TRUE(a.room->InRoom());
     EXPECT_EQ(a.game().tableNumber, 2);
     EXPECT_EQ(std::get<std::string>(a.room->CurrentRoomProperties().at("m")),
-              "ClassicTwoPlayer2000");
+              "ClassicTwoPlayer500");
     EXPECT_TRUE(a.shown(kMatchmaking));
 }
 

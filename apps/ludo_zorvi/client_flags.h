@@ -1,0 +1,32 @@
+#pragma once
+
+#include "autoplay/client_autoplay.h"
+#include "client/client_services.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+// The command line of ludo-zorvi.
+struct ClientFlags {
+    std::optional<client::ServerAddress> server; // none: the services run in this process
+    std::optional<std::filesystem::path> data;   // none: the user's config and data folders
+    bool headless = false;
+    bool autoplay = false;
+    int games = 1;
+    autoplay::TableKind table = autoplay::TableKind::TwoPlayers;
+    std::optional<std::uint64_t> seed;
+    double speed = 1; // game seconds per real second, with a server
+    bool log = false;
+};
+
+struct ShowHelp {};
+struct ShowVersion {};
+
+// What the command line asks for, or what is wrong with it (a message for the player).
+using ParsedFlags = std::variant<ClientFlags, ShowHelp, ShowVersion, std::string>;
+ParsedFlags parseClientFlags(int argc, const char* const* argv);
+
+extern const char* const kClientUsage;

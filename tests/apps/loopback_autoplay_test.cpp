@@ -1,0 +1,186 @@
+// The whole game four times over the network: a real ludo-server and four ludo-zorvi processes
+// playing themselves at four-seat tables. They finish their games and agree: clients at one
+// table report the same finishing order and different places, and each player's coins moved by
+// the stake and his place's prize. (They normally meet at one table; a client that starts late
+// on a loaded machine may find the first table already filled with computer players.)
+
+#include "server/process/server_process.h"
+
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kPlayers = 4;
+constexpr int kStake = 500;
+// Game seconds per real second: every client of a match runs at the same pace.
+constexpr const char* kSpeed = "20";
+constexpr auto kTimeLimit = 10min;
+
+// One ludo-zorvi child process with its standard output and error in files.
+class ClientProcess {
+  public:
+    ClientProcess(const std::vector<std::string>& arguments, const std::filesystem::path& out,
+                  const std::filesystem::path& err) {
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(LUDO_ZORVI_BINARY));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(outFile, STDOUT_FILENO);
+            ::dup2(errFile, STDERR_FILENO);
+            ::execv(LUDO_ZORVI_BINARY, argv.data());
+            ::_exit(127);
+        }
+    }
+    ClientProcess(const ClientProcess&) = delete;
+    ClientProcess& operator=(const ClientProcess&) = delete;
+    ~ClientProcess() {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // The exit status once the process has ended, polled without blocking.
+    std::optional<int> status() {
+        if (!status_ && pid_ > 0) {
+            int raw = 0;
+            if (::waitpid(pid_, &raw, WNOHANG) == pid_)
+                status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        }
+        return status_;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Report {
+    int place = 0; // 0: none (a frozen board)
+    int before = 0;
+    int after = 0;
+    std::vector<std::string> order; // the seats' ids, first place first
+};
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> found;
+    for (std::string word; in >> word;)
+        found.push_back(word);
+    return found;
+}
+
+std::optional<Report> readReport(const std::string& out) {
+    static const std::regex placed("game 1: place ([1-4]) of 4, coins (-?[0-9]+) -> (-?[0-9]+), "
+                                   "finishing order: ([0-9A-Z_ ]+)\n");
+    static const std::regex frozen(
+        "game 1: no place of 4 \\(a frozen board\\), coins (-?[0-9]+) -> (-?[0-9]+)\n");
+    std::smatch match;
+    if (std::regex_search(out, match, placed))
+        return Report{std::stoi(match[1]), std::stoi(match[2]), std::stoi(match[3]),
+                      words(match[4])};
+    if (std::regex_search(out, match, frozen))
+        return Report{0, std::stoi(match[1]), std::stoi(match[2]), {}};
+    return std::nullopt;
+}
+
+int prizeFor(int place) {
+    switch (place) {
+    case 0:
+        return kStake; // nobody was placed: the stake comes back
+    case 1:
+        return 3 * kStake;
+    case 2:
+        return kStake;
+    default:
+        return 0;
+    }
+}
+
+TEST(LoopbackAutoplay, FourClientsOnOneServerFinishTheirGameAndAgree) {
+    testing_support::TempDir dir;
+    ServerProcess server(
+        LUDO_SERVER_BINARY,
+        {"--data", (dir.path() / "server").string(), "--listen", "127.0.0.1:0", "--threads", "2"},
+        dir.path() / "server.log");
+    const std::string address = "127.0.0.1:" + std::to_string(server.port());
+
+    std::vector<std::unique_ptr<ClientProcess>> clients;
+    for (int i = 0; i < kPlayers; ++i) {
+        const std::filesystem::path home = dir.path() / ("player" + std::to_string(i));
+        clients.push_back(std::make_unique<ClientProcess>(
+            std::vector<std::string>{"--headless", "--autoplay", "--type", "four", "--server",
+                                     address, "--speed", kSpeed, "--seed", std::to_string(100 + i),
+                                     "--data", home.string()},
+            home.string() + ".out", home.string() + ".err"));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+    while (std::chrono::steady_clock::now() < deadline &&
+           !std::all_of(clients.begin(), clients.end(),
+                        [](const auto& client) { return client->status().has_value(); }))
+        std::this_thread::sleep_for(100ms);
+
+    std::vector<Report> reports;
+    for (int i = 0; i < kPlayers; ++i) {
+        const std::filesystem::path home = dir.path() / ("player" + std::to_string(i));
+        const std::string out = contents(home.string() + ".out");
+        SCOPED_TRACE("player " + std::to_string(i) + "\nstdout: " + out +
+                     "\nstderr: " + contents(home.string() + ".err"));
+        ASSERT_EQ(clients[i]->status(), std::optional<int>(0)) << "not ended in time, or failed";
+        const auto report = readReport(out);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(report->before, 5000) << "a new guest starts with 5000 coins";
+        EXPECT_EQ(report->after, report->before - kStake + prizeFor(report->place));
+        if (report->place != 0) {
+            EXPECT_EQ(report->order.size(), 4u) << "every seat is placed";
+        }
+        reports.push_back(*report);
+    }
+    // Clients whose finishing orders share a seat sat at one table: the same order, and
+    // different places in it.
+    for (std::size_t a = 0; a < reports.size(); ++a)
+        for (std::size_t b = a + 1; b < reports.size(); ++b) {
+            const auto& first = reports[a].order;
+            const auto& second = reports[b].order;
+            const bool shared = std::any_of(first.begin(), first.end(), [&](const auto& id) {
+                return id.rfind("_BOT", 0) != 0 &&
+                       std::find(second.begin(), second.end(), id) != second.end();
+            });
+            if (!shared)
+                continue;
+            EXPECT_EQ(first, second) << "players " << a << " and " << b;
+            EXPECT_NE(reports[a].place, reports[b].place) << "players " << a << " and " << b;
+        }
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+# Runs the built ludo-zorvi as a user would: headless games on the services inside the game
+# end with one line per game whose coins follow from the place; a second run on the same data
+# folder signs the same guest in by itself and goes on from the coins the first run left;
+# malformed arguments are refused on one line with exit status 2, and --help explains every
+# flag.
+#   cmake -DLUDO_ZORVI=<path of ludo-zorvi> -DWORK=<scratch folder> -P ludo_zorvi_cli_test.cmake
+
+function(run_game expected_status)
+  execute_process(COMMAND ${LUDO_ZORVI} ${ARGN} TIMEOUT 600
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status STREQUAL expected_status)
+    message(FATAL_ERROR "ludo-zorvi ${ARGN}\n  exit status ${status}, wanted ${expected_status}\n"
+                        "  stdout: ${out}\n  stderr: ${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+# The stake is 500 (the table screen opens there). Two seats: the winner gets twice the stake;
+# four seats: three times for the first, the stake back for the second.
+function(expected_coins seats place before result)
+  if(place STREQUAL "")
+    math(EXPR after "${before}")
+  elseif(seats EQUAL 2 AND place EQUAL 1)
+    math(EXPR after "${before} + 500")
+  elseif(seats EQUAL 4 AND place EQUAL 1)
+    math(EXPR after "${before} + 1000")
+  elseif(seats EQUAL 4 AND place EQUAL 2)
+    math(EXPR after "${before}")
+  else()
+    math(EXPR after "${before} - 500")
+  endif()
+  set(${result} ${after} PARENT_SCOPE)
+endfunction()
+
+# Checks the run printed `count` game lines of `seats` seats, each game's coins following from
+# its place and starting where the last one ended; sets `last_coins` to the coins at the end
+# and `first_coins` to those before the first game.
+function(expect_games count seats)
+  string(REGEX MATCHALL "game [0-9]+: [^\n]*" games "${out}")
+  list(LENGTH games found)
+  if(NOT found EQUAL count)
+    message(FATAL_ERROR "wanted ${count} game lines, got: ${out}\n${err}")
+  endif()
+  set(previous "")
+  set(number 0)
+  foreach(line IN LISTS games)
+    math(EXPR number "${number} + 1")
+    if(line MATCHES "^game ${number}: place ([1-4]) of ${seats}, coins -?[0-9]+ -> -?[0-9]+, finishing order: ([0-9A-F_BOT ]+)$")
+      set(place ${CMAKE_MATCH_1})
+      string(REPLACE " " ";" order "${CMAKE_MATCH_2}")
+      list(LENGTH order placed)
+      if(NOT placed EQUAL seats)
+        message(FATAL_ERROR "'${line}' does not place every seat")
+      endif()
+    elseif(line MATCHES "^game ${number}: no place of ${seats} \\(a frozen board\\), coins (-?[0-9]+) -> (-?[0-9]+)$")
+      set(place "")
+    else()
+      message(FATAL_ERROR "not a report of game ${number} at ${seats} seats: '${line}'")
+    endif()
+    string(REGEX REPLACE "^.*coins (-?[0-9]+) -> (-?[0-9]+).*$" "\\1;\\2" coins "${line}")
+    list(GET coins 0 before)
+    list(GET coins 1 after)
+    expected_coins(${seats} "${place}" ${before} wanted)
+    if(NOT after EQUAL wanted)
+      message(FATAL_ERROR "'${line}': after ${before} coins and that place, ${wanted} were due")
+    endif()
+    if(NOT previous STREQUAL "" AND NOT before EQUAL previous)
+      message(FATAL_ERROR "'${line}' starts from other coins than the last game left: ${previous}")
+    endif()
+    if(number EQUAL 1)
+      set(first_coins ${before} PARENT_SCOPE)
+    endif()
+    set(previous ${after})
+  endforeach()
+  set(last_coins ${previous} PARENT_SCOPE)
+endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/../cli_checks.cmake)
+
+run_game(0 --help)
+foreach(flag --server --data --headless --autoplay --games --type --seed --speed --log --help
+             --version)
+  string(FIND "${out}" "${flag}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "--help does not explain ${flag}:\n${out}")
+  endif()
+endforeach()
+run_game(0 --version)
+if(NOT out MATCHES "^ludo-zorvi [0-9]")
+  message(FATAL_ERROR "--version printed '${out}'")
+endif()
+
+foreach(refused
+    "--headless|--autoplay"
+    "--headless;--autoplay;--games;0|--games"
+    "--headless;--autoplay;--games|needs a value"
+    "--headless;--autoplay;--type;five|--type"
+    "--headless;--autoplay;--speed;3|--speed"
+    "--headless;--autoplay;--server;127.0.0.1:1;--speed;500|--speed"
+    "--games;2|--autoplay"
+    "--server;localhost|HOST:PORT"
+    "--server;127.0.0.1:0|port"
+    "--server;127.0.0.1:99999|port"
+    "--seed;-1;--headless;--autoplay|--seed"
+    "--log;--log|twice"
+    "--frobnicate|unknown argument")
+  string(REPLACE "|" ";" parts "${refused}")
+  list(POP_BACK parts part)
+  run_game(2 ${parts})
+  expect_refusal("${part}")
+endforeach()
+
+# No window in this build: the player is told how to run it.
+run_game(2)
+expect_refusal("--headless --autoplay")
+
+# A server that is not there is named, with what to do.
+file(REMOVE_RECURSE "${WORK}")
+run_game(1 --headless --autoplay --server 127.0.0.1:1 --data "${WORK}/nobody")
+expect_refusal("Nothing answers at 127.0.0.1:1")
+
+# A data folder that cannot be one.
+file(MAKE_DIRECTORY "${WORK}")
+file(WRITE "${WORK}/a-file" "")
+run_game(1 --headless --autoplay --data "${WORK}/a-file/player")
+expect_refusal("give --data DIR")
+
+# Games against computer players on the services inside the game.
+run_game(0 --headless --autoplay --games 3 --seed 7 --data "${WORK}/player")
+expect_games(3 2)
+if(NOT first_coins EQUAL 5000)
+  message(FATAL_ERROR "a new guest starts with 5000 coins, this one with ${first_coins}")
+endif()
+set(left ${last_coins})
+
+# The same folder: the guest is signed in again by itself and keeps his coins.
+run_game(0 --headless --autoplay --type four --seed 8 --data "${WORK}/player")
+expect_games(1 4)
+if(NOT first_coins EQUAL left)
+  message(FATAL_ERROR "the second run started with ${first_coins} coins, the first left ${left}")
+endif()
