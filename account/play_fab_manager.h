@@ -163,6 +163,10 @@ class PlayFabManager : public engine::Behaviour {
     bool passwordNotRememberedLogged_ = false;
     // The remembered credentials were refused in this run: the window's fields are used.
     bool rememberedRefused_ = false;
+    // A sign-in request is out: another tap before its answer would sign in twice (two room
+    // connections, two menus).
+    bool signInPending_ = false;
+    bool startSignIn();
     double chatRetrySeconds_ = FirstChatRetrySeconds;
 
     void recordBoughtPack(std::string_view key, const std::string& list, int index);

@@ -65,11 +65,23 @@ void showLoadingScreen(const engine::Ref<FacebookManager>& facebook) {
 
 } // namespace
 
+bool PlayFabManager::startSignIn() {
+    if (signInPending_) {
+        engine::Debug::Log("A sign-in is already under way.");
+        return false;
+    }
+    signInPending_ = true;
+    return true;
+}
+
 void PlayFabManager::Login() {
+    if (!startSignIn())
+        return;
     app().service<BackendClient>().LoginWithCustomID(
         deviceIdentifier(app()), true,
         lifetime().guard([this](const LoginResult& result) { signedInAsGuest(result); }),
         lifetime().guard([this](const BackendError& error) {
+            signInPending_ = false;
             engine::Debug::LogError("Guest sign-in failed: " + error.message);
             if (FacebookManager* facebook = fbManager.get())
                 facebook->showSignInProblem("Could not sign in as a guest. " + error.message);
@@ -77,6 +89,7 @@ void PlayFabManager::Login() {
 }
 
 void PlayFabManager::signedInAsGuest(const LoginResult& result) {
+    signInPending_ = false;
     PlayFabId = result.PlayFabId;
     GameManager& game = GameManager::Instance();
     UserDataUpdate update{{kLoggedTypeEntry, kGuestKind}};
@@ -124,11 +137,14 @@ void PlayFabManager::LoginWithEmailAccount() {
 
 void PlayFabManager::signInWithEmail(const std::string& email, const std::string& password,
                                      bool remembered) {
+    if (!startSignIn())
+        return;
     app().service<BackendClient>().LoginWithEmailAddress(
         email, password, lifetime().guard([this, email, password](const LoginResult& result) {
             signedInWithEmail(result, email, password);
         }),
         lifetime().guard([this, email, remembered](const BackendError& error) {
+            signInPending_ = false;
             setShown(loginInvalidEmailorPassword, true);
             engine::Debug::Log("Error logging in player with custom ID: " + error.message);
             if (!remembered)
@@ -146,6 +162,7 @@ void PlayFabManager::signedInWithEmail(const LoginResult& result, const std::str
                                        const std::string& password) {
     PlayFabId = result.PlayFabId;
     rememberedRefused_ = false;
+    signInPending_ = false;
     setShown(loginCanvas, false);
     rememberEmailAccount(email, password);
     if (result.NewlyCreated)
@@ -179,17 +196,22 @@ void PlayFabManager::RegisterNewAccountWithID() {
         showText(registerInvalidInput, "Invalid input specified");
         return;
     }
+    if (!startSignIn())
+        return;
     app().service<BackendClient>().RegisterPlayFabUser(
         email, password,
         lifetime().guard([this, email, password, nickname](const LoginResult& result) {
             registered(result, email, password, nickname);
         }),
-        lifetime().guard(
-            [this](const BackendError& error) { showText(registerInvalidInput, error.message); }));
+        lifetime().guard([this](const BackendError& error) {
+            signInPending_ = false;
+            showText(registerInvalidInput, error.message);
+        }));
 }
 
 void PlayFabManager::registered(const LoginResult& result, const std::string& email,
                                 const std::string& password, const std::string& nickname) {
+    signInPending_ = false;
     PlayFabId = result.PlayFabId;
     setShown(registerCanvas, false);
     rememberEmailAccount(email, password);

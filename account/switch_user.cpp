@@ -44,4 +44,5 @@ void forgetSignedInUser() {
     // The next user must not stay online to friends under the previous one's id.
     if (auto* chat = app.findService<ChatClient>())
         chat->Disconnect();
+    game.chatClient = nullptr;
 }

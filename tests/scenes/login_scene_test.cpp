@@ -158,6 +158,9 @@ TEST_F(LoginSceneTest, SwitchingUserForgetsThePlayerAndTheNextGuestIsANewOne) {
     EXPECT_EQ(setting("LoggedType"), "(absent)");
     EXPECT_EQ(setting("email_account"), "(absent)");
     EXPECT_TRUE(passwords->kept().empty());
+    // Nobody stays online to friends under the previous player's id.
+    EXPECT_EQ(phone->game().chatClient, nullptr);
+    EXPECT_FALSE(phone->app.service<ChatClient>().IsConnected());
 
     phone->click("LoginCanvas/GuestLoginButton");
     ASSERT_TRUE(reachesMenu());

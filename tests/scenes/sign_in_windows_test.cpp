@@ -240,6 +240,18 @@ TEST(GuestSignIn, AFailedSignInReturnsToTheLoginScreenSayingWhyAndCanBeRetried) 
     }
 }
 
+// A second tap before the answer, or after it, must not sign in again: that would make two
+// room connections and load the menu twice.
+TEST(GuestSignIn, ADoubleTapSignsInOnce) {
+    Phone phone;
+    phone.device.start();
+    phone.device.click("LoginCanvas/GuestLoginButton");
+    phone.device.click("LoginCanvas/GuestLoginButton");
+    phone.world.advance(0.5);
+    EXPECT_EQ(phone.backend->customIdLogins().size(), 1u);
+    EXPECT_EQ(phone.backend->photonTokenRequests().size(), 1u);
+}
+
 TEST(Registration, TheInputIsCheckedBeforeAnythingIsSent) {
     struct Case {
         const char* email;
