@@ -2,7 +2,7 @@
 
 #include "account/matchmaking_screen.h"
 #include "account/play_fab_manager.h"
-#include "account/screen_refs.h"
+#include "core/screen_refs.h"
 
 #include "core/game_manager.h"
 #include "core/static_strings.h"

@@ -2,7 +2,7 @@
 #include "account/email_rule.h"
 #include "account/facebook_manager.h"
 #include "account/play_fab_manager.h"
-#include "account/screen_refs.h"
+#include "core/screen_refs.h"
 
 #include "core/game_manager.h"
 #include "core/player_data.h"

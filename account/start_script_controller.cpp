@@ -1,6 +1,6 @@
 #include "account/start_script_controller.h"
 
-#include "account/screen_refs.h"
+#include "core/screen_refs.h"
 
 #include "core/static_strings.h"
 

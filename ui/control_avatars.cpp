@@ -2,9 +2,9 @@
 
 #include "account/play_fab_manager.h"
 #include "core/game_manager.h"
+#include "core/screen_refs.h"
 #include "core/static_strings.h"
 #include "platform/room_client.h"
-#include "ui/screen_parts.h"
 #include "ui/store_links.h"
 
 #include "engine/app.h"
@@ -18,7 +18,7 @@ namespace {
 constexpr double kCancelDelay = 3.0;
 constexpr int kSlots = 3;
 
-using screen_parts::setShown;
+using screen_refs::setShown;
 
 bool isPrivateCreator(const GameManager& game) {
     return game.type == MyGameType::Private && !game.JoinedByID;
@@ -77,7 +77,7 @@ void ControlAvatars::reset() {
     // Only the room's creator starts a private match.
     setShown(startButtonPrivate, creator);
     if (creator)
-        screen_parts::setText(RoomIDText, "Fetching...");
+        screen_refs::setText(RoomIDText, "Fetching...");
     setShown(CancelButton, false);
     for (int slot = 0; slot < kSlots; ++slot) {
         setShown(InviteToJoinButtons[slot], creator);
@@ -108,7 +108,7 @@ void ControlAvatars::PlayerJoined(int index, const std::string& id) {
         setShown(OppoAvatar[index], true);
         const Picture& picture = game.opponentsAvatars[static_cast<std::size_t>(index)];
         if (!picture.empty())
-            screen_parts::setPicture(OppoAvatarImage[index], picture);
+            screen_refs::setPicture(OppoAvatarImage[index], picture);
     }
     if (PlayFabManager* playFab = manager())
         playFab->onPlayerJoined(index, id);
@@ -135,7 +135,7 @@ void ControlAvatars::setCancelButton() {
 
 void ControlAvatars::updateRoomID(const std::string& id) {
     GameManager::Instance().privateRoomID = id;
-    screen_parts::setText(RoomIDText, id);
+    screen_refs::setText(RoomIDText, id);
 }
 
 void ControlAvatars::ShowJoinFailed(const std::string& error) {
@@ -144,7 +144,7 @@ void ControlAvatars::ShowJoinFailed(const std::string& error) {
 }
 
 void ControlAvatars::setPrivateStartEnabled(bool enabled) {
-    screen_parts::setUsable(startButtonPrivate, enabled);
+    screen_refs::setUsable(startButtonPrivate, enabled);
 }
 
 void ControlAvatars::ShareCode() {

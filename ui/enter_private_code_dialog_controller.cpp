@@ -2,9 +2,9 @@
 
 #include "core/game_manager.h"
 #include "core/parse_int.h"
+#include "core/screen_refs.h"
 #include "platform/room_client.h"
 #include "ui/game_configration_controller.h"
-#include "ui/screen_parts.h"
 
 #include "engine/app.h"
 #include "engine/log.h"
@@ -46,8 +46,8 @@ void EnterPrivateCodeDialogController::Awake() {
 void EnterPrivateCodeDialogController::OnEnable() {
     if (engine::InputField* field = inputField.get())
         field->setText("");
-    screen_parts::setShown(confirmationText, false);
-    screen_parts::setUsable(joinButton, false);
+    screen_refs::setShown(confirmationText, false);
+    screen_refs::setUsable(joinButton, false);
 }
 
 bool EnterPrivateCodeDialogController::codeComplete() const {
@@ -57,8 +57,8 @@ bool EnterPrivateCodeDialogController::codeComplete() const {
 
 void EnterPrivateCodeDialogController::onValueChanged() {
     const bool complete = codeComplete();
-    screen_parts::setShown(confirmationText, !complete);
-    screen_parts::setUsable(joinButton, complete);
+    screen_refs::setShown(confirmationText, !complete);
+    screen_refs::setUsable(joinButton, complete);
 }
 
 void EnterPrivateCodeDialogController::JoinByRoomID() {
@@ -74,7 +74,7 @@ void EnterPrivateCodeDialogController::JoinByRoomID() {
                                     [&code](const RoomInfo& room) { return room.name == code; });
     if (found == rooms.end()) {
         // The table choice stays as it was, so the play button still makes a room of its own.
-        screen_parts::setShown(failedDialog, true);
+        screen_refs::setShown(failedDialog, true);
         return;
     }
     game.JoinedByID = true;

@@ -3,8 +3,8 @@
 #include "account/matchmaking_screen.h"
 #include "account/play_fab_manager.h"
 #include "core/game_manager.h"
+#include "core/screen_refs.h"
 #include "core/static_strings.h"
-#include "ui/screen_parts.h"
 #include "ui/table_entry.h"
 
 #include "engine/log.h"
@@ -39,16 +39,16 @@ void GameConfigrationController::OnEnable() {
     if (engine::Toggle* classic = Toggles[0].get())
         classic->setIsOn(true);
     game.mode = MyGameMode::Classic;
-    screen_parts::setText(TitleText, titleOf(game.type));
+    screen_refs::setText(TitleText, titleOf(game.type));
     if (game.type == MyGameType::Private)
-        screen_parts::setShown(privateRoomJoin, true);
+        screen_refs::setShown(privateRoomJoin, true);
 }
 
 void GameConfigrationController::OnDisable() {
     for (const auto& toggle : Toggles)
         if (toggle)
             toggle->onValueChanged.RemoveAllListeners();
-    screen_parts::setShown(privateRoomJoin, false);
+    screen_refs::setShown(privateRoomJoin, false);
     currentBidIndex = 0;
     updateBid(false);
     for (std::size_t i = 0; i < Toggles.size(); ++i)
@@ -71,11 +71,11 @@ void GameConfigrationController::toggleSwitched(std::size_t index, bool on) {
 
 void GameConfigrationController::updateBid(bool share) {
     const auto at = static_cast<std::size_t>(currentBidIndex);
-    screen_parts::setText(bidText, std::string(StaticStrings::bidValuesStrings[at]));
+    screen_refs::setText(bidText, std::string(StaticStrings::bidValuesStrings[at]));
     if (share)
         GameManager::Instance().payoutCoins = StaticStrings::bidValues[at];
-    screen_parts::setUsable(MinusButton, currentBidIndex > 0);
-    screen_parts::setUsable(PlusButton, currentBidIndex < kLastBid);
+    screen_refs::setUsable(MinusButton, currentBidIndex > 0);
+    screen_refs::setUsable(PlusButton, currentBidIndex < kLastBid);
 }
 
 void GameConfigrationController::IncreaseBid() {

@@ -6,9 +6,9 @@
 #include "core/game_manager.h"
 #include "core/parse_int.h"
 #include "core/player_data.h"
+#include "core/screen_refs.h"
 #include "core/static_strings.h"
 #include "platform/backend_client.h"
-#include "ui/screen_parts.h"
 #include "ui/store_links.h"
 #include "ui/table_entry.h"
 
@@ -22,8 +22,8 @@
 
 namespace {
 
-using screen_parts::setShown;
-using screen_parts::setText;
+using screen_refs::setShown;
+using screen_refs::setText;
 
 const char* kTableNumberText = "TextTableNumber";
 
@@ -42,7 +42,7 @@ void InitMenuScript::Awake() {
     setText(playerName, game.nameMy);
     game.MatchPlayersCanvas = MatchPlayersCanvas;
     if (!game.avatarMy.empty())
-        screen_parts::setPicture(playerAvatar, game.avatarMy);
+        screen_refs::setPicture(playerAvatar, game.avatarMy);
     game.myAvatarElement = playerAvatar;
     game.myNameElement = playerName;
     game.coinsTextMenu = coinsText;
