@@ -1,6 +1,7 @@
 #include "board/dice_view.h"
 
 #include "board/dice_controller2.h"
+#include "board/dice_tumble.h"
 #include "board/game_dice_controller.h"
 #include "board/ludo_game_controller.h"
 
@@ -21,8 +22,10 @@ GameDiceController& buildDice(engine::Element& parent, std::string name, bool is
     engine::Element& anim = root.createChild("DiceAnim");
     anim.SetActive(false);
     engine::Element& arrow = root.createChild("Arrow");
+    arrow.setPicture("dice_arrow");
     arrow.SetActive(false);
     engine::Element& shade = root.createChild("NotInteractable");
+    shade.setPicture("dice_shade");
 
     auto& dice = root.add<GameDiceController>();
     dice.isMyDice = isMyDice;
@@ -40,5 +43,6 @@ GameDiceController& buildDice(engine::Element& parent, std::string name, bool is
 
     anim.add<engine::Animator>().addState(GameDiceController::kRollState, rollSeconds);
     anim.add<DiceController2>().mainDice = dice;
+    anim.add<DiceTumble>();
     return dice;
 }

@@ -60,9 +60,12 @@ void LudoBoard::buildStandardBoard() {
             figure.setPosition(geometry::basePosition(slot, i));
             figure.setSize({geometry::kPawnSize, geometry::kPawnSize});
             engine::Element& top = figure.createChild("PawnTop");
+            top.setPicture("pawn");
             engine::Element& topMultiple = figure.createChild("PawnTopMultiple");
+            topMultiple.setPicture("pawn_double");
             topMultiple.SetActive(false);
             engine::Element& ring = figure.createChild("Highlight");
+            ring.setPicture("pawn_highlight");
             ring.SetActive(false);
             figure.add<engine::AudioSource>();
             auto& button = figure.add<engine::Button>();

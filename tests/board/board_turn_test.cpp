@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -157,6 +159,26 @@ TEST_F(BoardTurnTest, ASingleMovablePawnMovesWithoutATapAsTheRollEnds) {
     world.advance(2);
     EXPECT_EQ(pawn(0, 0).currentPosition(), 5);
     EXPECT_EQ(calls("SendFinishTurn").size(), 1u);
+}
+
+// The roll shows tumbling faces, then the face thrown, upright.
+TEST_F(BoardTurnTest, TheRollTumblesThroughFacesAndEndsOnTheThrow) {
+    startMatch(Classic, {"me", "p2"});
+    joinRoom({"me", "p2"});
+    controller->setMyTurn();
+    diceOf(0).RollDiceStart(5);
+    engine::Element& tumbling = *diceOf(0).diceAnim;
+    std::set<std::string> faces;
+    for (int frame = 0; frame < 6; ++frame) {
+        ASSERT_TRUE(tumbling.activeInHierarchy());
+        faces.insert(tumbling.picture());
+        world.advance(0.08);
+    }
+    EXPECT_GE(faces.size(), 4u);
+    world.advance(kDiceRollSeconds);
+    EXPECT_FALSE(tumbling.activeInHierarchy());
+    EXPECT_EQ(tumbling.rotation(), 0.0f);
+    EXPECT_EQ(diceOf(0).diceValueObject->picture(), "dice_5");
 }
 
 TEST_F(BoardTurnTest, AHumanWithAChoiceMovesOnlyTheTappedPawn) {
