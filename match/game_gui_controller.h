@@ -57,10 +57,10 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     // Two seats: the opponent sits on the opposite corner. The side-by-side layout would put
     // the clients' boards out of step (see placeSeats), so it is not offered.
     static constexpr bool SecondPlayerOnDiagonal = true;
-    engine::Color colorRed{250, 12, 12, 255};
-    engine::Color colorBlue{0, 86, 255, 255};
-    engine::Color colorYellow{255, 163, 0, 255};
-    engine::Color colorGreen{8, 174, 30, 255};
+    engine::Color colorRed = engine::Color::rgb255(250, 12, 12);
+    engine::Color colorBlue = engine::Color::rgb255(0, 86, 255);
+    engine::Color colorYellow = engine::Color::rgb255(255, 163, 0);
+    engine::Color colorGreen = engine::Color::rgb255(8, 174, 30);
 
     // The match as it stands.
     std::vector<std::shared_ptr<PlayerObject>> playerObjects; // the seats, sorted by id

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +38,22 @@ TEST_F(MatchTest, TheSeatOrderIsTheSameWhateverTheArrivalOrder) {
     EXPECT_EQ(match().slotOf(3), 1);
     EXPECT_EQ(match().slotOf(0), 2);
     EXPECT_EQ(match().slotOf(1), 3);
+}
+
+// Slot 0 takes the colour at (2 - r) mod 4 of red, blue, yellow, green, each further slot the
+// next; the board picture turns by -90 degrees per step of r.
+TEST_F(MatchTest, TheSeatColoursFollowTheCycleFromTheBoardsTurn) {
+    start(MyGameType::FourPlayer, {A, B, "_BOT2"});
+    const GameGUIController& controller = match();
+    const std::array<engine::Color, 4> cycle = {
+        engine::Color::rgb255(250, 12, 12), engine::Color::rgb255(0, 86, 255),
+        engine::Color::rgb255(255, 163, 0), engine::Color::rgb255(8, 174, 30)};
+    const int r = controller.colorTurn;
+    for (int slot = 0; slot < 4; ++slot) {
+        const engine::Color tint = controller.diceBackgrounds[slot]->color();
+        EXPECT_EQ(tint, cycle[static_cast<std::size_t>((2 - r + 4 + slot) % 4)]) << "slot " << slot;
+    }
+    EXPECT_EQ(controller.ludoBoard->rotation(), -90.0f * static_cast<float>(r));
 }
 
 TEST_F(MatchTest, SetUpChargesTheStakeAndWaitsForEveryClient) {
