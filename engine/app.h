@@ -77,6 +77,7 @@ class App {
     Scheduler& scheduler() { return scheduler_; }
     Tweens& tweens() { return tweens_; }
     Audio& audio() { return audio_; }
+    const Audio& audio() const { return audio_; }
     Settings& settings() { return settings_; }
     Random& random() { return random_; }
     Log& log() { return log_; }

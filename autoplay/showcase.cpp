@@ -1,0 +1,320 @@
+#include "autoplay/showcase.h"
+
+#include "autoplay/match_autoplay.h"
+#include "board/ludo_board.h"
+#include "board/ludo_pawn_controller.h"
+#include "core/game_manager.h"
+#include "match/game_gui_controller.h"
+
+#include "engine/element.h"
+#include "engine/widgets.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
+
+namespace showcase {
+
+namespace {
+
+using Failure = std::optional<std::string>;
+
+// Game time allowed for each wait: a screen after a click or a sign-in, a seat filled by the
+// room (computer players come some seconds after the last arrival), a match to its moment.
+constexpr double kScreenSeconds = 30;
+constexpr double kSeatSeconds = 60;
+constexpr double kMatchSeconds = 4 * 3600;
+
+// One way to a state: each step waits, within its own bound of game time, for what a person
+// would wait for on screen, and says which step did not come.
+class Visit {
+  public:
+    Visit(engine::World& world, engine::App& app, std::string_view state)
+        : world_(world), app_(app), state_(state) {}
+
+    Failure waitFor(const std::string& what, const std::function<bool()>& done, double seconds) {
+        if (world_.runUntil(done, seconds))
+            return std::nullopt;
+        return "The \"" + state_ + "\" state was not reached: " + what + " did not happen within " +
+               std::to_string(static_cast<int>(seconds)) +
+               " s of game time. The game's log tells where it stopped.";
+    }
+
+    bool shown(const char* path) const {
+        const engine::Element* element = app_.find(path);
+        return element && element->activeInHierarchy();
+    }
+
+    engine::Button* clickable(const char* screen, const char* name) const {
+        const engine::Element* parent = app_.find(screen);
+        engine::Element* element = parent ? parent->findDeep(name) : nullptr;
+        engine::Button* button = element ? element->get<engine::Button>() : nullptr;
+        return button && button->canBeClicked() ? button : nullptr;
+    }
+
+    // Waits for the button `name` inside `screen` to be there for a person, and presses it.
+    Failure click(const char* screen, const char* name) {
+        const std::string what = std::string("the button ") + name + " in " + screen;
+        if (Failure failed = waitFor(
+                what + " becoming clickable", [&] { return clickable(screen, name) != nullptr; },
+                kScreenSeconds))
+            return failed;
+        clickable(screen, name)->Click();
+        return std::nullopt;
+    }
+
+    Failure screen(const char* name) {
+        return waitFor(
+            std::string("the screen ") + name + " showing", [&] { return shown(name); },
+            kScreenSeconds);
+    }
+
+    engine::App& app() { return app_; }
+
+  private:
+    engine::World& world_;
+    engine::App& app_;
+    std::string state_;
+};
+
+// Runs the steps in order up to the first that fails.
+Failure steps(std::initializer_list<std::function<Failure()>> list) {
+    for (const auto& step : list)
+        if (Failure failed = step())
+            return failed;
+    return std::nullopt;
+}
+
+Failure loginScreen(Visit& visit) {
+    visit.app().LoadScene("LoginSplash");
+    return visit.waitFor(
+        "the login screen showing its guest button",
+        [&] { return visit.clickable("LoginCanvas", "GuestLoginButton") != nullptr; },
+        kScreenSeconds);
+}
+
+Failure menu(Visit& visit) {
+    return steps({
+        [&] { return loginScreen(visit); },
+        [&] { return visit.click("LoginCanvas", "GuestLoginButton"); },
+        [&] {
+            return visit.waitFor(
+                "the menu coming up after the guest sign-in",
+                [&] {
+                    return visit.app().activeScene() == "MenuScene" &&
+                           visit.clickable("MenuCanvas", "OfflineButton") != nullptr;
+                },
+                kScreenSeconds);
+        },
+    });
+}
+
+Failure configuration(Visit& visit) {
+    return steps({
+        [&] { return menu(visit); },
+        [&] { return visit.click("MenuCanvas", "TwoPlayerButton"); },
+        [&] { return visit.screen("GameConfiguration"); },
+    });
+}
+
+bool seatFilled(Visit& visit) {
+    for (const char* seat : {"MatchPlayersCanvas/Oppo0/Avatar", "MatchPlayersCanvas/Oppo1/Avatar",
+                             "MatchPlayersCanvas/Oppo2/Avatar"})
+        if (visit.shown(seat))
+            return true;
+    return false;
+}
+
+Failure matchmaking(Visit& visit) {
+    return steps({
+        [&] { return configuration(visit); },
+        // The screen opens at the lowest stake.
+        [&] { return visit.click("GameConfiguration", "PlayButton"); },
+        [&] { return visit.screen("MatchPlayersCanvas"); },
+        [&] {
+            return visit.waitFor(
+                "a seat of the two-player table being filled", [&] { return seatFilled(visit); },
+                kSeatSeconds);
+        },
+    });
+}
+
+GameGUIController* matchController(engine::App& app) {
+    if (app.activeScene() != "GameScene")
+        return nullptr;
+    engine::Element* found = app.sceneRoot().findDeep("GameGUIController");
+    return found ? found->get<GameGUIController>() : nullptr;
+}
+
+// An offline four-seat match under way, the local seat played by MatchAutoplay.
+Failure offlineMatch(Visit& visit, MyGameMode mode) {
+    return steps({
+        [&] { return menu(visit); },
+        [&] {
+            GameManager::Instance().mode = mode;
+            visit.app()
+                .persistentRoot()
+                .createChild("ShowcasePlayer")
+                .add<autoplay::MatchAutoplay>();
+            return visit.click("MenuCanvas", "OfflineButton");
+        },
+        [&] { return visit.click("TablesCanvas", "Table4_500"); },
+        [&] {
+            return visit.waitFor(
+                "the match starting",
+                [&] {
+                    const GameGUIController* match = matchController(visit.app());
+                    return match && match->AllPlayersReady;
+                },
+                kScreenSeconds);
+        },
+    });
+}
+
+// What the board shows: whether a blockade stands, and how many seats have pawns out on the
+// track (left the base, not yet home).
+struct BoardLook {
+    bool blockade = false;
+    int seatsOut = 0;
+};
+
+BoardLook boardLook(engine::App& app) {
+    BoardLook look;
+    const engine::Element* element = app.find("Board");
+    const LudoBoard* board = element ? element->get<LudoBoard>() : nullptr;
+    if (!board)
+        return look;
+    for (int slot = 0; slot < GameGUIController::kSlots; ++slot) {
+        bool out = false;
+        for (int index = 0; index < rules::kPawnsPerSeat; ++index) {
+            const LudoPawnController* pawn = board->slotPawn(slot, index);
+            if (!pawn || !pawn->seated())
+                continue;
+            const int home = static_cast<int>(pawn->path.size()) - 1;
+            out = out || (pawn->isOnBoard() && pawn->currentPosition() < home);
+            look.blockade = look.blockade ||
+                            (pawn->pawnTopMultiple && pawn->pawnTopMultiple->activeInHierarchy());
+        }
+        look.seatsOut += out ? 1 : 0;
+    }
+    return look;
+}
+
+// Nothing moves: no pawn walking, no dice tumbling, and the local dice waits for its throw.
+bool atRest(Visit& visit) {
+    if (visit.app().tweens().needsFrames())
+        return false;
+    for (const char* tumble : {"Seat0/Dice0/DiceAnim", "Seat1/Dice1/DiceAnim",
+                               "Seat2/Dice2/DiceAnim", "Seat3/Dice3/DiceAnim"})
+        if (visit.shown(tumble))
+            return false;
+    return visit.shown("Seat0/Dice0/Arrow");
+}
+
+Failure matchInProgress(Visit& visit) {
+    bool ended = false;
+    const auto moment = [&] {
+        const GameGUIController* match = matchController(visit.app());
+        ended = !match || match->FinishWindowActive;
+        if (ended)
+            return true;
+        const BoardLook look = boardLook(visit.app());
+        return look.blockade && look.seatsOut >= 2 && atRest(visit);
+    };
+    return steps({
+        [&] { return offlineMatch(visit, MyGameMode::Master); },
+        [&] {
+            return visit.waitFor("a blockade standing with pawns of several seats out", moment,
+                                 kMatchSeconds);
+        },
+        [&]() -> Failure {
+            if (!ended)
+                return std::nullopt;
+            return std::string("The \"match\" state was not reached: the match ended before a "
+                               "blockade stood with pawns of several seats out. Try another "
+                               "seed.");
+        },
+    });
+}
+
+Failure results(Visit& visit) {
+    return steps({
+        [&] { return offlineMatch(visit, MyGameMode::Classic); },
+        [&] {
+            return visit.waitFor(
+                "the match ending in the results window",
+                [&] {
+                    const GameGUIController* match = matchController(visit.app());
+                    return match && match->FinishWindowActive && visit.shown("FinishWindow") &&
+                           visit.clickable("Results", "LeaveButton") != nullptr;
+                },
+                kMatchSeconds);
+        },
+    });
+}
+
+Failure tables(Visit& visit) {
+    return steps({
+        [&] { return menu(visit); },
+        [&] { return visit.click("MenuCanvas", "OfflineButton"); },
+        [&] { return visit.screen("TablesCanvas"); },
+    });
+}
+
+struct Way {
+    std::string_view scene;
+    std::string_view state;
+    Failure (*go)(Visit&);
+};
+
+// Each scene's default state first.
+constexpr std::array<Way, 7> kWays = {{
+    {"LoginSplash", "login", loginScreen},
+    {"MenuScene", "menu", menu},
+    {"MenuScene", "tables", tables},
+    {"MenuScene", "configuration", configuration},
+    {"MenuScene", "matchmaking", matchmaking},
+    {"GameScene", "match", matchInProgress},
+    {"GameScene", "results", results},
+}};
+
+} // namespace
+
+const std::vector<std::string>& statesOf(std::string_view scene) {
+    static const std::map<std::string_view, std::vector<std::string>> byScene = [] {
+        std::map<std::string_view, std::vector<std::string>> made;
+        for (const Way& way : kWays)
+            made[way.scene].emplace_back(way.state);
+        return made;
+    }();
+    static const std::vector<std::string> none;
+    const auto found = byScene.find(scene);
+    return found == byScene.end() ? none : found->second;
+}
+
+std::optional<std::string> reach(engine::World& world, engine::App& app, std::string_view scene,
+                                 std::string_view state) {
+    const auto way = std::find_if(kWays.begin(), kWays.end(), [&](const Way& known) {
+        return known.scene == scene && known.state == state;
+    });
+    if (way == kWays.end()) {
+        const std::vector<std::string>& states = statesOf(scene);
+        if (states.empty())
+            return "There is no scene \"" + std::string(scene) +
+                   "\"; the scenes are LoginSplash, MenuScene and GameScene.";
+        std::string listed;
+        for (const std::string& name : states)
+            listed += (listed.empty() ? "" : ", ") + name;
+        return "The scene " + std::string(scene) + " has no state \"" + std::string(state) +
+               "\"; its states are " + listed + ".";
+    }
+    if (!app.activeScene().empty())
+        return std::string("The game is already under way: a state is reached from a fresh "
+                           "start, with no scene loaded.");
+    engine::App::Scope scope(app);
+    Visit visit(world, app, state);
+    return way->go(visit);
+}
+
+} // namespace showcase
