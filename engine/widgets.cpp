@@ -71,8 +71,14 @@ bool Button::Click() {
 void Toggle::setIsOn(bool on) {
     if (on == isOn_)
         return;
-    isOn_ = on;
+    SetIsOnWithoutNotify(on);
     onValueChanged.Invoke(on);
+}
+
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    isOn_ = on;
+    if (Element* shown = graphic.get())
+        shown->SetActive(on);
 }
 
 bool Toggle::Click() {

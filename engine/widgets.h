@@ -2,6 +2,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/event.h"
+#include "engine/lifetime.h"
 
 #include <cstddef>
 #include <string>
@@ -18,13 +19,17 @@ class Button : public Behaviour {
     bool Click();
 };
 
+class Element;
+
 class Toggle : public Behaviour {
   public:
     Event<bool> onValueChanged;
+    // Shown exactly while the toggle is on (a check mark, a highlight), when there is one.
+    Ref<Element> graphic;
     bool isOn() const { return isOn_; }
     // Sets the state and tells the handlers when it changed.
     void setIsOn(bool on);
-    void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
+    void SetIsOnWithoutNotify(bool on);
     // A tap: flips the state when the toggle can be used.
     bool Click();
 

@@ -116,13 +116,17 @@ void buildFinishWindow(Element& root, GameGUIController& match) {
         results.PrizeMainObjects.emplace_back(box);
         results.prizeText.emplace_back(child(box, "Amount"));
     }
-    button(window, "LeaveButton", {0, -360}, "LEAVE", [&match] { match.LeaveGame(true); });
+    button(window, "LeaveButton", {0, -340}, {300, 90}, "LEAVE",
+           [&match] { match.LeaveGame(true); });
     match.finishWindow = results;
 }
 
 } // namespace
 
 void buildGameScene(Element& root) {
+    Element& background = child(root, "Background");
+    background.setPicture("tables_background");
+    background.setSize({720, 1280});
     Element& boardElement = child(root, "Board");
     Element& picture = child(boardElement, "BoardPicture");
     picture.setPicture("board");
@@ -151,7 +155,7 @@ void buildGameScene(Element& root) {
             match.PlayersDices[static_cast<std::size_t>(slot)]->get<GameDiceController>());
     }
 
-    Element& prizes = child(root, "Prizes", {0, 660});
+    Element& prizes = child(root, "Prizes", {0, 590});
     Element& first = child(prizes, "FirstPrize", {-100, 0});
     first.setPicture("prize_first");
     match.firstPrizeObject = first;
@@ -162,12 +166,13 @@ void buildGameScene(Element& root) {
     match.secondPrizeText = child(second, "Amount");
 
     match.TIPButtonObject =
-        button(root, "TIPButton", {300, 600}, "i", [&match] { match.TIPButton(); });
+        button(root, "TIPButton", {300, 590}, {80, 80}, "i", [&match] { match.TIPButton(); });
     match.TIPButtonObject->SetActive(false);
     Element& tip = child(root, "TIPPanel", {0, 0}, false);
     tip.setText("You have finished. Watch the others play, or leave for the menu.");
     match.TIPObject = tip;
-    button(root, "ExitButton", {-300, 600}, "EXIT", [&match] { match.LeaveGame(false); });
+    button(root, "ExitButton", {-270, 590}, {140, 80}, "EXIT",
+           [&match] { match.LeaveGame(false); });
 
     Element& sounds = child(root, "Sounds");
     match.WinSound = sound(sounds, "Win", "win");

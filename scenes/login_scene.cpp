@@ -53,8 +53,7 @@ Element& sized(Element& element, Vec2 size) {
 
 Element& button(Element& parent, const std::string& name, Vec2 position, std::string text,
                 std::function<void()> action, Vec2 size = kWideButton) {
-    return sized(scene_parts::button(parent, name, position, std::move(text), std::move(action)),
-                 size);
+    return scene_parts::button(parent, name, position, size, std::move(text), std::move(action));
 }
 
 InputField& field(Element& window, const std::string& name, Vec2 position, std::string hint,

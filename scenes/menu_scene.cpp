@@ -19,6 +19,7 @@ namespace {
 
 using engine::Element;
 using engine::Vec2;
+using scene_parts::button;
 using scene_parts::child;
 using scene_parts::label;
 using scene_parts::numbered;
@@ -37,14 +38,6 @@ Element& panel(Element& parent, const std::string& name, Vec2 size, const std::s
     Element& made = child(parent, name, {}, active);
     made.setSize(size);
     made.setPicture(picture);
-    return made;
-}
-
-Element& button(Element& parent, const std::string& name, Vec2 position, Vec2 size,
-                std::string text, std::function<void()> action) {
-    Element& made = scene_parts::button(parent, name, position, std::move(text), std::move(action));
-    made.setSize(size);
-    made.setPicture("button");
     return made;
 }
 
@@ -159,6 +152,10 @@ GameConfigrationController& buildConfiguration(Element& root) {
         box.setSize({160, 80});
         box.setPicture("toggle");
         auto& toggle = box.add<engine::Toggle>();
+        Element& selected = child(box, "Selected");
+        selected.setPicture("row_highlight");
+        selected.setSize({176, 96});
+        toggle.graphic = selected;
         toggle.SetIsOnWithoutNotify(i == 0);
         configuration.Toggles[i] = toggle;
     }

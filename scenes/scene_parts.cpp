@@ -31,6 +31,14 @@ Element& button(Element& parent, const std::string& name, engine::Vec2 position,
     return made;
 }
 
+Element& button(Element& parent, const std::string& name, engine::Vec2 position, engine::Vec2 size,
+                std::string label, std::function<void()> action) {
+    Element& made = button(parent, name, position, std::move(label), std::move(action));
+    made.setSize(size);
+    made.setPicture("button");
+    return made;
+}
+
 Element& label(Element& parent, const std::string& name, engine::Vec2 position, std::string text) {
     Element& made = child(parent, name, position);
     made.setText(std::move(text));

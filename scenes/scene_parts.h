@@ -22,6 +22,9 @@ engine::AudioSource& sound(engine::Element& parent, const std::string& name,
 // A child with the text `label` and a Button calling `action` on a click.
 engine::Element& button(engine::Element& parent, const std::string& name, engine::Vec2 position,
                         std::string label, std::function<void()> action);
+// The same, drawn as the game's button picture at `size` design units.
+engine::Element& button(engine::Element& parent, const std::string& name, engine::Vec2 position,
+                        engine::Vec2 size, std::string label, std::function<void()> action);
 
 // A child showing `text`.
 engine::Element& label(engine::Element& parent, const std::string& name, engine::Vec2 position,

@@ -57,6 +57,18 @@ TEST_F(WidgetsTest, ToggleTellsOnlyChanges) {
     EXPECT_TRUE(toggle.isOn());
 }
 
+TEST_F(WidgetsTest, AToggleShowsItsGraphicExactlyWhileOn) {
+    auto& toggle = element.add<Toggle>();
+    Element& mark = element.createChild("Checkmark");
+    toggle.graphic = mark;
+    toggle.SetIsOnWithoutNotify(false);
+    EXPECT_FALSE(mark.activeSelf());
+    toggle.Click();
+    EXPECT_TRUE(mark.activeSelf());
+    toggle.setIsOn(false);
+    EXPECT_FALSE(mark.activeSelf());
+}
+
 struct TypingCase {
     InputField::ContentType type;
     std::size_t limit;
