@@ -59,6 +59,8 @@ class Element {
     // Look and layout.
     Vec2 position() const { return position_; }
     void setPosition(Vec2 position) { position_ = position; }
+    // The element's box; 0 x 0 (the default) gives none, and the front-end takes the size of
+    // the picture or the text instead.
     Vec2 size() const { return size_; }
     void setSize(Vec2 size) { size_ = size; }
     Vec3 scale() const { return scale_; }
@@ -124,7 +126,7 @@ class Element {
     bool activeSelf_ = true;
     bool destroyRequested_ = false;
     Vec2 position_;
-    Vec2 size_{100, 100};
+    Vec2 size_;
     Vec3 scale_;
     float rotation_ = 0;
     Color color_;

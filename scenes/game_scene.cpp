@@ -91,10 +91,11 @@ void buildSeat(Element& root, int slot, GameGUIController& match, Element& contr
     match.micButtons[s] = child(seat, numbered("Mic", slot), {-diceOffset.x, 0});
 }
 
-void buildFinishWindow(Element& root, GameGUIController& match) {
+// `root` holds the window; `holder` its controller.
+void buildFinishWindow(Element& root, Element& holder, GameGUIController& match) {
     Element& window = child(root, "FinishWindow", {}, false);
     window.setPicture("window");
-    auto& results = root.add<GameFinishWindowController>();
+    auto& results = holder.add<GameFinishWindowController>();
     results.Window = window;
     child(window, "Title", {0, 330}).setText("RESULTS");
     for (int row = 0; row < kRows; ++row) {
@@ -138,10 +139,9 @@ void buildGameScene(Element& root) {
 
     // Before the match controller, so that the window has hidden its rows when a match that
     // ends at set-up fills it.
-    Element& windowRoot = child(root, "Results");
+    Element& windowController = child(root, "ResultsController");
     Element& matchElement = child(root, "GameGUIController");
     auto& match = matchElement.add<GameGUIController>();
-    buildFinishWindow(windowRoot, match);
     match.ludoBoard = picture;
     for (int emoji = 0; emoji < kEmojis; ++emoji)
         match.emojiSprites.push_back(numbered("emoji_", emoji));
@@ -155,7 +155,7 @@ void buildGameScene(Element& root) {
             match.PlayersDices[static_cast<std::size_t>(slot)]->get<GameDiceController>());
     }
 
-    Element& prizes = child(root, "Prizes", {0, 590});
+    Element& prizes = child(root, "Prizes", {0, 570});
     Element& first = child(prizes, "FirstPrize", {-100, 0});
     first.setPicture("prize_first");
     match.firstPrizeObject = first;
@@ -178,4 +178,7 @@ void buildGameScene(Element& root) {
     match.WinSound = sound(sounds, "Win", "win");
     match.oppoTurnSource = sound(sounds, "OpponentTurn", "opponent_turn");
     match.myTurnSource = sound(sounds, "MyTurn", "my_turn");
+
+    // Last, so that the results window shows over the board and the seats.
+    buildFinishWindow(child(root, "Results"), windowController, match);
 }

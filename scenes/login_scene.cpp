@@ -31,6 +31,9 @@ constexpr Vec2 kWideButton{440, 96};
 constexpr Vec2 kField{480, 72};
 constexpr Vec2 kCloseButton{72, 72};
 constexpr Vec2 kCloseCorner{280, 370};
+// The coins a new account starts with, on a badge at the top right corner of its button.
+constexpr Vec2 kCoinBadge{170, 54};
+constexpr Vec2 kCoinBadgeCorner{170, 58};
 constexpr int kAvatarCount = 4;
 // The longest e-mail address mail systems deliver to, the longest password the backend keeps,
 // and a name that fits the seat panels.
@@ -79,6 +82,12 @@ Element& note(Element& window, const std::string& name, Vec2 position, std::stri
     return sized(label(window, name, position, std::move(text)), {560, 60});
 }
 
+Element& coinBadge(Element& button, const std::string& name) {
+    Element& made = sized(label(button, name, kCoinBadgeCorner, ""), kCoinBadge);
+    made.setPicture("coin_counter");
+    return made;
+}
+
 Element& screen(Element& root, const std::string& name, const std::string& picture) {
     Element& made = sized(child(root, name), kScreen);
     made.setPicture(picture);
@@ -118,12 +127,13 @@ void buildLoginScene(Element& root) {
     auto& start = child(root, "StartScript").add<StartScriptController>();
 
     Element& login = screen(root, "LoginCanvas", "login_background");
-    label(login, "Title", {0, 400}, "LUDO ZORVI");
+    Element& title = sized(label(login, "Title", {0, 400}, "LUDO ZORVI"), {600, 160});
+    title.setPicture("game_title");
     // The social network has no stand-in in this build.
     Element& facebookButton =
         sized(child(login, "FacebookLoginButton", {0, 80}, false), kWideButton);
     facebookButton.setText("LOGIN WITH FACEBOOK");
-    Element& facebookCoins = label(facebookButton, "FacebookCoins", {150, 0}, "");
+    Element& facebookCoins = coinBadge(facebookButton, "FacebookCoins");
     Element& problem = note(login, "SignInProblem", {0, -380});
     problem.SetActive(false);
 
@@ -162,7 +172,7 @@ void buildLoginScene(Element& root) {
 
     Element& guestButton = button(login, "GuestLoginButton", {0, -60}, "PLAY AS GUEST",
                                   call(facebook, &FacebookManager::GuestLogin));
-    Element& guestCoins = label(guestButton, "GuestCoins", {150, 0}, "");
+    Element& guestCoins = coinBadge(guestButton, "GuestCoins");
     button(login, "EmailLoginButton", {0, -200}, "SIGN IN WITH E-MAIL",
            call(facebook, &FacebookManager::IDLoginButtonPressed));
 

@@ -10,8 +10,5 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   export LUDO_CMAKE_ARGS="${LUDO_CMAKE_ARGS:-} -DLUDO_BUILD_TESTS=OFF -DLUDO_BUILD_BENCH=OFF"
 fi
 scripts/build.sh ludo-zorvi
-# No window yet: with no options the game plays one game by itself and prints how it went.
-if [ $# -eq 0 ]; then
-  set -- --headless --autoplay
-fi
+# With no options the game opens its window; --headless --autoplay plays with none.
 exec "$build_dir/apps/ludo_zorvi/ludo-zorvi" "$@"

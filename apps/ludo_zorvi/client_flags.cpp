@@ -5,12 +5,14 @@
 #include <string_view>
 
 const char* const kClientUsage =
-    R"(Usage: ludo-zorvi [--server HOST:PORT] [--data DIR] [--log]
+    R"(Usage: ludo-zorvi [--server HOST:PORT] [--data DIR] [--window WxH] [--log]
        ludo-zorvi --headless --autoplay [--games N] [--type two|four|private] [--seed S]
                   [--speed X] [--server HOST:PORT] [--data DIR] [--log]
+       ludo-zorvi --screenshot FILE --scene NAME [--state STATE] [--size WxH] [--seed S]
 
 Ludo Zorvi: online Ludo with Classic, Master and Quick rules.
 
+The game opens its window: sign in, pick a table and play with the mouse or a touch screen.
 With no --server the game's services (player accounts, rooms, chat) run inside the game,
 so it plays against computer players with no server at all; their data is kept in the
 user's data folder. With --server it plays on a ludo-server with other people.
@@ -18,10 +20,13 @@ user's data folder. With --server it plays on a ludo-server with other people.
   --server HOST:PORT  play on the ludo-server at this address, e.g. 127.0.0.1:7350
   --data DIR          keep the settings (and, with no server, the services' data) in DIR
                       instead of the user's folders: one DIR per player on one machine
+  --window WxH        the window's size in pixels, 180x320 to 8192x8192 (default 450x800);
+                      it can be resized, the game keeps its portrait shape inside it
   --headless          run with no window (needs --autoplay: nobody could press a button)
   --autoplay          the game plays itself as a person would: guest sign-in, the table,
                       the dice and the pawns, leaving from the results; it prints a line
-                      per game: its place and the coins before and after
+                      per game: its place and the coins before and after. Without
+                      --headless the window shows it play and closes after the last game
   --games N           games to play with --autoplay, 1 to 10000 (default 1)
   --type T            two, four or private (default two): the table asked for; private
                       joins a private room the lobby lists, or opens one and starts it
@@ -31,12 +36,21 @@ user's data folder. With --server it plays on a ludo-server with other people.
   --speed X           with --server: run the game's clock X times as fast as the real one,
                       1 to 100 (default 1); every client of a match must use the same X.
                       With no server the headless game runs as fast as it can
+  --screenshot FILE   draw one screen of the game into the PNG file FILE and end; needs no
+                      window or display: a new guest on services of its own plays to the
+                      screen asked for, as a person would
+  --scene NAME        the screen's scene: LoginSplash, MenuScene or GameScene
+  --state STATE       what the scene shows (default its first): login (LoginSplash); menu,
+                      tables, configuration, matchmaking (MenuScene); match, results
+                      (GameScene)
+  --size WxH          the picture's size in pixels, 16x16 to 8192x8192 (default 720x1280)
   --log               echo the game's debug log to standard error
   --help              show this text
   --version           show the version
 
-Exit status: 0 when the games were played; 1 when the services could not start or a game
-could not be played; 2 when the command line is wrong.
+Exit status: 0 when the game was played (the window closed, the games played, the picture
+written); 1 when the window, the services or a game could not start or be played; 2 when
+the command line is wrong.
 )";
 
 namespace {
@@ -44,6 +58,23 @@ namespace {
 using flag_values::parseInRange;
 using flag_values::parseNumber;
 using flag_values::quoted;
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
+// "WxH" with each side from `least` to `most`.
+std::optional<PixelSize> parsePixelSize(std::string_view text, PixelSize least, int most) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos)
+        return std::nullopt;
+    const auto width = parseInRange(text.substr(0, x), least.width, most);
+    const auto height = parseInRange(text.substr(x + 1), least.height, most);
+    if (!width || !height)
+        return std::nullopt;
+    return PixelSize{*width, *height};
+}
 
 std::optional<autoplay::TableKind> parseTable(std::string_view text) {
     if (text == "two")
@@ -58,7 +89,8 @@ std::optional<autoplay::TableKind> parseTable(std::string_view text) {
 } // namespace
 
 ParsedFlags parseClientFlags(int argc, const char* const* argv) {
-    std::optional<std::string_view> server, data, games, type, seed, speed;
+    std::optional<std::string_view> server, data, games, type, seed, speed, window, screenshot,
+        scene, state, size;
     bool headless = false, autoplay = false, log = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
@@ -75,13 +107,18 @@ ParsedFlags parseClientFlags(int argc, const char* const* argv) {
             given = true;
             continue;
         }
-        std::optional<std::string_view>* target = option == "--server"  ? &server
-                                                  : option == "--data"  ? &data
-                                                  : option == "--games" ? &games
-                                                  : option == "--type"  ? &type
-                                                  : option == "--seed"  ? &seed
-                                                  : option == "--speed" ? &speed
-                                                                        : nullptr;
+        std::optional<std::string_view>* target = option == "--server"       ? &server
+                                                  : option == "--data"       ? &data
+                                                  : option == "--games"      ? &games
+                                                  : option == "--type"       ? &type
+                                                  : option == "--seed"       ? &seed
+                                                  : option == "--speed"      ? &speed
+                                                  : option == "--window"     ? &window
+                                                  : option == "--screenshot" ? &screenshot
+                                                  : option == "--scene"      ? &scene
+                                                  : option == "--state"      ? &state
+                                                  : option == "--size"       ? &size
+                                                                             : nullptr;
         if (target == nullptr)
             return "unknown argument " + quoted(option) + "; see ludo-zorvi --help";
         if (target->has_value())
@@ -91,6 +128,41 @@ ParsedFlags parseClientFlags(int argc, const char* const* argv) {
         *target = argv[++i];
     }
     ClientFlags flags;
+    if (screenshot || scene || state || size) {
+        if (!screenshot)
+            return std::string("--scene, --state and --size describe a picture; add "
+                               "--screenshot FILE");
+        if (headless || autoplay || server || data || games || type || speed || window)
+            return std::string("--screenshot draws one picture on services of its own; it "
+                               "takes only --scene, --state, --size, --seed and --log");
+        if (screenshot->empty())
+            return std::string("--screenshot needs the name of the PNG file to write");
+        if (!scene)
+            return std::string("--screenshot needs --scene NAME: LoginSplash, MenuScene or "
+                               "GameScene");
+        ScreenshotRequest request{std::filesystem::path(*screenshot), std::string(*scene),
+                                  std::string(state.value_or(""))};
+        if (size) {
+            const auto pixels = parsePixelSize(*size, {16, 16}, 8192);
+            if (!pixels)
+                return "--size wants WIDTHxHEIGHT, each 16 to 8192, such as 720x1280, not " +
+                       quoted(*size);
+            request.width = pixels->width;
+            request.height = pixels->height;
+        }
+        flags.screenshot = std::move(request);
+    }
+    if (window) {
+        if (headless)
+            return std::string("--window sizes the game window, and --headless has none");
+        const auto pixels = parsePixelSize(*window, {180, 320}, 8192);
+        if (!pixels)
+            return "--window wants WIDTHxHEIGHT, at least 180x320 and at most 8192 each, such "
+                   "as 450x800, not " +
+                   quoted(*window);
+        flags.windowWidth = pixels->width;
+        flags.windowHeight = pixels->height;
+    }
     flags.headless = headless;
     flags.autoplay = autoplay;
     flags.log = log;
@@ -99,7 +171,7 @@ ParsedFlags parseClientFlags(int argc, const char* const* argv) {
                            "game's buttons");
     if (!autoplay && (games || type || speed))
         return std::string("--games, --type and --speed tell --autoplay how to play; add "
-                           "--headless --autoplay");
+                           "--autoplay (and --headless to play with no window)");
     if (server) {
         auto address = client::parseServerAddress(*server);
         if (auto* problem = std::get_if<std::string>(&address))

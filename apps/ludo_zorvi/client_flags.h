@@ -9,6 +9,15 @@
 #include <string>
 #include <variant>
 
+// A picture of one screen of the game, drawn with no window.
+struct ScreenshotRequest {
+    std::filesystem::path file;
+    std::string scene;
+    std::string state; // empty: the scene's first
+    int width = 720;
+    int height = 1280;
+};
+
 // The command line of ludo-zorvi.
 struct ClientFlags {
     std::optional<client::ServerAddress> server; // none: the services run in this process
@@ -20,6 +29,9 @@ struct ClientFlags {
     std::optional<std::uint64_t> seed;
     double speed = 1; // game seconds per real second, with a server
     bool log = false;
+    int windowWidth = 450;
+    int windowHeight = 800;
+    std::optional<ScreenshotRequest> screenshot; // set: draw this picture and end
 };
 
 struct ShowHelp {};

@@ -1,9 +1,12 @@
 #include "client_flags.h"
+#include "log_echo.h"
+#include "screenshot_run.h"
 
 #include "autoplay/client_autoplay.h"
 #include "autoplay/match_autoplay.h"
 #include "client/client_services.h"
 #include "client/paced_run.h"
+#include "frontend/window/game_window.h"
 #include "scenes/game_scenes.h"
 
 #include "engine/app.h"
@@ -84,11 +87,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const ClientFlags& flags = std::get<ClientFlags>(parsed);
+    if (flags.screenshot)
+        return takeScreenshot(*flags.screenshot, flags.seed, flags.log);
+    // Opened first, so that a machine with no display hears it at once. Outlives the game.
+    std::unique_ptr<frontend::GameWindow> window;
     if (!flags.headless) {
-        std::fputs("ludo-zorvi: this build has no game window yet; run 'ludo-zorvi --headless "
-                   "--autoplay' to watch the game play itself.\n",
-                   stderr);
-        return 2;
+        auto opened = frontend::GameWindow::open({flags.windowWidth, flags.windowHeight});
+        if (const auto* problem = std::get_if<std::string>(&opened))
+            return fail(*problem + "; run 'ludo-zorvi --headless --autoplay' to play without one.");
+        window = std::move(std::get<std::unique_ptr<frontend::GameWindow>>(opened));
     }
     const auto folders = foldersFor(flags);
     if (const auto* problem = std::get_if<std::string>(&folders))
@@ -98,15 +105,10 @@ int main(int argc, char** argv) {
     // Declared before the World: the services outlive the App they serve.
     std::unique_ptr<client::ClientServices> services;
     engine::World world;
-    engine::App& app =
-        world.addApp({.name = "ludo-zorvi",
-                      .seed = flags.seed,
-                      .settingsFile = where.settingsFile,
-                      .logSink = [echo = flags.log](const engine::Log::Line& line) {
-                          if (echo || line.level == engine::Log::Level::Error)
-                              std::fprintf(stderr, "[%9.2f] %s\n", engine::toSeconds(line.time),
-                                           line.text.c_str());
-                      }});
+    engine::App& app = world.addApp({.name = "ludo-zorvi",
+                                     .seed = flags.seed,
+                                     .settingsFile = where.settingsFile,
+                                     .logSink = logEcho(flags.log)});
     auto opened = flags.server ? client::ClientServices::remote(app, *flags.server)
                                : client::ClientServices::embedded(app, where.servicesData);
     if (const auto* problem = std::get_if<std::string>(&opened))
@@ -117,13 +119,22 @@ int main(int argc, char** argv) {
     autoplay::ClientAutoplay* player = nullptr;
     {
         engine::App::Scope scope(app);
-        engine::Element& autoplayer = app.persistentRoot().createChild("Autoplay");
-        autoplayer.add<autoplay::MatchAutoplay>();
-        player = &autoplayer.add<autoplay::ClientAutoplay>();
-        player->table = flags.table;
-        player->games = flags.games;
-        player->onGameDone = printGame;
+        if (flags.autoplay) {
+            engine::Element& autoplayer = app.persistentRoot().createChild("Autoplay");
+            autoplayer.add<autoplay::MatchAutoplay>();
+            player = &autoplayer.add<autoplay::ClientAutoplay>();
+            player->table = flags.table;
+            player->games = flags.games;
+            player->onGameDone = printGame;
+        }
         app.LoadScene(std::string(kLoginScene));
+    }
+    if (window) {
+        window->run(world, app, flags.server ? flags.speed : 1.0,
+                    [player] { return player && player->finished(); });
+        if (player && player->failure())
+            return fail(*player->failure());
+        return 0;
     }
     const auto done = [player] { return player->finished(); };
     const double limit = kGameSecondsPerGame * flags.games;

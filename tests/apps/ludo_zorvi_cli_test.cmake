@@ -2,7 +2,8 @@
 # end with one line per game whose coins follow from the place; a second run on the same data
 # folder signs the same guest in by itself and goes on from the coins the first run left;
 # malformed arguments are refused on one line with exit status 2, and --help explains every
-# flag.
+# flag; with no display the window is refused on one line saying how to play headless; a
+# screenshot is drawn with no display on services of its own that are gone afterwards.
 #   cmake -DLUDO_ZORVI=<path of ludo-zorvi> -DWORK=<scratch folder> -P ludo_zorvi_cli_test.cmake
 
 function(run_game expected_status)
@@ -78,9 +79,13 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/../cli_checks.cmake)
 
+# No display here, whatever the machine running the tests has.
+unset(ENV{DISPLAY})
+unset(ENV{WAYLAND_DISPLAY})
+
 run_game(0 --help)
-foreach(flag --server --data --headless --autoplay --games --type --seed --speed --log --help
-             --version)
+foreach(flag --server --data --window --headless --autoplay --games --type --seed --speed
+             --screenshot --scene --state --size --log --help --version)
   string(FIND "${out}" "${flag}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "--help does not explain ${flag}:\n${out}")
@@ -104,16 +109,44 @@ foreach(refused
     "--server;127.0.0.1:99999|port"
     "--seed;-1;--headless;--autoplay|--seed"
     "--log;--log|twice"
-    "--frobnicate|unknown argument")
+    "--frobnicate|unknown argument"
+    "--window;100x100|--window"
+    "--window;450|--window"
+    "--headless;--autoplay;--window;450x800|--headless has none"
+    "--scene;MenuScene|--screenshot FILE"
+    "--screenshot;a.png|--scene NAME"
+    "--screenshot;a.png;--scene;MenuScene;--headless|takes only"
+    "--screenshot;a.png;--scene;MenuScene;--data;here|takes only"
+    "--screenshot;a.png;--scene;MenuScene;--size;8x8|--size"
+    "--screenshot;a.png;--scene;Lobby|LoginSplash, MenuScene and GameScene"
+    "--screenshot;a.png;--scene;GameScene;--state;dance|match and results")
   string(REPLACE "|" ";" parts "${refused}")
   list(POP_BACK parts part)
   run_game(2 ${parts})
   expect_refusal("${part}")
 endforeach()
 
-# No window in this build: the player is told how to run it.
-run_game(2)
-expect_refusal("--headless --autoplay")
+# No display to open the window on: the player is told so, and how to play without one.
+run_game(1)
+expect_refusal("no display to open the game window on")
+expect_refusal("run 'ludo-zorvi --headless --autoplay'")
+
+# A screenshot needs no display; the services it played on are removed afterwards.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/tmp")
+set(ENV{TMPDIR} "${WORK}/tmp")
+run_game(0 --screenshot "${WORK}/menu.png" --scene MenuScene --size 180x320)
+unset(ENV{TMPDIR})
+file(READ "${WORK}/menu.png" signature LIMIT 8 HEX)
+if(NOT signature STREQUAL "89504e470d0a1a0a")
+  message(FATAL_ERROR "--screenshot wrote no PNG file: ${err}")
+endif()
+file(GLOB left "${WORK}/tmp/*")
+if(left)
+  message(FATAL_ERROR "--screenshot left its services behind: ${left}")
+endif()
+run_game(1 --screenshot "${WORK}/no-folder/menu.png" --scene LoginSplash)
+expect_refusal("${WORK}/no-folder/menu.png")
 
 # A server that is not there is named, with what to do.
 file(REMOVE_RECURSE "${WORK}")

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Plays the real game window for a few seconds on a virtual X display, with the clicks a
+# person would make: the guest sign-in, the quick game against computer players, the local
+# dice once the match is up. The game must stay up through it, end cleanly on SIGTERM, and
+# have played for real: a headless run on the same data folder signs the same guest in and
+# starts from the coins the window's match left (the stake paid).
+#   window_play_test.sh <ludo-zorvi> <scratch folder>
+# Exits 77 (skipped) when xvfb-run is missing.
+set -euo pipefail
+
+if [ "${1:-}" != --on-display ]; then
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "xvfb-run is missing (Debian package xvfb): the window test is skipped."
+    exit 77
+  fi
+  rm -rf "$2"
+  mkdir -p "$2"
+  exec xvfb-run -a -s "-screen 0 1024x1024x24" "$0" --on-display "$1" "$2"
+fi
+game=$2
+work=$3
+log="$work/window.log"
+
+# The window is 450 x 800 pixels: 0.625 pixels per design unit, the design space's centre at
+# (225, 400), y downwards.
+click() {
+  xdotool mousemove --window "$window" $((225 + $1 * 5 / 8)) $((400 - $2 * 5 / 8)) click 1
+}
+still_running() {
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "ludo-zorvi ended while it was being played ($1); its log:"
+    cat "$log"
+    exit 1
+  fi
+}
+# Waits up to $2 seconds for the log to show $1.
+wait_for_log() {
+  for _ in $(seq "$2"); do
+    grep -q "$1" "$log" && return 0
+    still_running "waiting for '$1'"
+    sleep 1
+  done
+  echo "the game's log never showed '$1'; its log:"
+  cat "$log"
+  exit 1
+}
+
+# A sanitized build checks no leaks in the window's run: the display's libraries that SDL loads
+# and unloads (Xlib, D-Bus) keep allocations of their own to the end.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$game" --data "$work/player" --window 450x800 --log >"$log" 2>&1 &
+pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Ludo Zorvi$' | head -n 1)
+if [ -z "$window" ]; then
+  echo "no window named 'Ludo Zorvi' appeared; the game's log:"
+  cat "$log"
+  exit 1
+fi
+sleep 2
+click 0 -60 # PLAY AS GUEST
+sleep 3
+still_running "after the guest sign-in"
+click 0 220 # QUICK GAME
+# The room waits for opponents, fills the seats with computer players, then starts.
+wait_for_log "Scene loaded: GameScene" 60
+sleep 2
+for _ in $(seq 12); do
+  click -110 -400 # the local seat's dice
+  sleep 1
+  still_running "during the match"
+done
+
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "ludo-zorvi ended with status $status on SIGTERM instead of 0; its log:"
+  cat "$log"
+  exit 1
+fi
+report=$("$game" --headless --autoplay --data "$work/player")
+case "$report" in
+  "game 1: "*"coins 4500 -> "*) ;;
+  *)
+    echo "the window's match should have charged its 500-coin stake of the new guest's 5000;"
+    echo "the next run reported: $report"
+    exit 1
+    ;;
+esac
+echo "played in the window, ended cleanly, the stake was paid: $report"
