@@ -78,8 +78,10 @@ void buildSeat(Element& root, int slot, GameGUIController& match, Element& contr
     dice.element().setPosition(diceOffset);
     match.PlayersDices[s] = dice.element();
 
-    Element& lock = child(seat, numbered("HomeLock", slot), {}, false);
+    // At the avatar's lower corner, towards the middle, clear of the face.
+    Element& lock = child(seat, numbered("HomeLock", slot), {diceOffset.x * 0.38f, -38}, false);
     lock.setPicture("home_lock");
+    lock.setSize({40, 40});
     match.HomeLockObjects[s] = lock;
 
     Element& bubble = child(seat, numbered("Bubble", slot), {0, 90}, false);
