@@ -129,7 +129,7 @@ void buildFinishWindow(Element& root, Element& holder, GameGUIController& match)
 void buildGameScene(Element& root) {
     Element& background = child(root, "Background");
     background.setPicture("tables_background");
-    background.setSize({720, 1280});
+    background.setSize(scene_parts::kScreenSize);
     Element& boardElement = child(root, "Board");
     Element& picture = child(boardElement, "BoardPicture");
     picture.setPicture("board");

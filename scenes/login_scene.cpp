@@ -24,8 +24,7 @@ using scene_parts::child;
 using scene_parts::label;
 using scene_parts::numbered;
 
-// Portrait layout in design units, origin at the centre, y upwards.
-constexpr Vec2 kScreen{720, 1280};
+using scene_parts::kScreenSize;
 constexpr Vec2 kWindow{640, 820};
 constexpr Vec2 kWideButton{440, 96};
 constexpr Vec2 kField{480, 72};
@@ -89,7 +88,7 @@ Element& coinBadge(Element& button, const std::string& name) {
 }
 
 Element& screen(Element& root, const std::string& name, const std::string& picture) {
-    Element& made = sized(child(root, name), kScreen);
+    Element& made = sized(child(root, name), kScreenSize);
     made.setPicture(picture);
     return made;
 }

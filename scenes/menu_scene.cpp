@@ -25,8 +25,7 @@ using scene_parts::label;
 using scene_parts::numbered;
 using scene_parts::sound;
 
-// Portrait layout in design units, origin at the centre, y upwards.
-constexpr Vec2 kScreen{720, 1280};
+using scene_parts::kScreenSize;
 constexpr Vec2 kWindow{600, 720};
 constexpr Vec2 kWideButton{440, 100};
 constexpr Vec2 kSmallButton{200, 80};
@@ -47,7 +46,7 @@ Element& hidden(Element& element) {
 }
 
 void buildMainMenu(Element& root, InitMenuScript& menu) {
-    Element& canvas = panel(root, "MenuCanvas", kScreen, "menu_background", true);
+    Element& canvas = panel(root, "MenuCanvas", kScreenSize, "menu_background", true);
     menu.menuCanvas = canvas;
     Element& title = label(canvas, "GameTitle", {0, 420}, "LUDO ZORVI");
     title.setSize({600, 160});
@@ -115,7 +114,7 @@ Element& tableButton(Element& parent, const std::string& name, Vec2 position, st
 }
 
 void buildTables(Element& root, InitMenuScript& menu) {
-    Element& canvas = panel(root, "TablesCanvas", kScreen, "tables_background", false);
+    Element& canvas = panel(root, "TablesCanvas", kScreenSize, "tables_background", false);
     menu.tablesCanvas = canvas;
     label(canvas, "Title", {0, 560}, "CHOOSE A TABLE");
     label(canvas, "TextTableNumber", {0, 490}, "2");
@@ -230,7 +229,8 @@ void buildMatchmaking(Element& root, InitMenuScript& menu,
     mine.controlAvatars = screen;
     menu.matchPlayer = controller;
 
-    Element& canvas = panel(root, "MatchPlayersCanvas", kScreen, "matchmaking_background", false);
+    Element& canvas =
+        panel(root, "MatchPlayersCanvas", kScreenSize, "matchmaking_background", false);
     screen.matchPlayersCanvas = canvas;
     menu.MatchPlayersCanvas = canvas;
     label(canvas, "Title", {0, 560}, "FINDING PLAYERS");

@@ -9,6 +9,10 @@
 // Small builders the scene files share: named children, labelled buttons, sound sources.
 namespace scene_parts {
 
+// Scenes are laid out in portrait design units: the screen is this big, with the origin at its
+// centre and y upwards.
+inline constexpr engine::Vec2 kScreenSize{720, 1280};
+
 // `name` followed by `number`: "Seat2", "AddBot0".
 std::string numbered(const char* name, int number);
 
