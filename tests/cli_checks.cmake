@@ -14,3 +14,13 @@ function(expect_refusal part)
     message(FATAL_ERROR "wanted one line naming '${part}', got: ${err}")
   endif()
 endfunction()
+
+# `case` is "ARG;ARG|part": `runner` (a function taking the exit status it wants and the
+# arguments, leaving `out` and `err`) runs the program with those arguments, which must be
+# refused with status 2 on one line naming `part`.
+function(expect_refused runner case)
+  string(REPLACE "|" ";" arguments "${case}")
+  list(POP_BACK arguments part)
+  cmake_language(CALL ${runner} 2 ${arguments})
+  expect_refusal("${part}")
+endfunction()

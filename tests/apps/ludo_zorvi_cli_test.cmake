@@ -120,10 +120,7 @@ foreach(refused
     "--screenshot;a.png;--scene;MenuScene;--size;8x8|--size"
     "--screenshot;a.png;--scene;Lobby|LoginSplash, MenuScene and GameScene"
     "--screenshot;a.png;--scene;GameScene;--state;dance|match and results")
-  string(REPLACE "|" ";" parts "${refused}")
-  list(POP_BACK parts part)
-  run_game(2 ${parts})
-  expect_refusal("${part}")
+  expect_refused(run_game "${refused}")
 endforeach()
 
 # No display to open the window on: the player is told so, and how to play without one.

@@ -80,10 +80,7 @@ foreach(refused
     "--json;--json|--json is given twice"
     "--seed;1;--seed;2|--seed is given twice"
     "--mode|--mode needs a value")
-  string(REPLACE "|" ";" pair "${refused}")
-  list(POP_BACK pair part)
-  run_sim(2 ${pair})
-  expect_refusal("${part}")
+  expect_refused(run_sim "${refused}")
 endforeach()
 
 # Computer seats with one person, a person alone, several people with and without computer
