@@ -2,7 +2,6 @@
 #include "account/matchmaking_screen.h"
 #include "account/play_fab_manager.h"
 
-#include "board/bot_script.h"
 #include "core/game_manager.h"
 #include "core/parse_int.h"
 #include "core/player_data.h"
@@ -25,10 +24,6 @@ constexpr double kStartDelay = 3.0;
 constexpr double kBotArrivalSpread = 0.9;
 constexpr double kRoomCreationPoll = 0.05;
 
-const std::string kMatchKeyProperty = "m";
-const std::string kBotScriptProperty = "bt";
-const std::string kFirstPlayerProperty = "fp";
-const std::string kPrivateCoinsProperty = "pc";
 const std::string kLoggedTypeKey = "LoggedType";
 const std::string kSocialAvatar = "fb";
 const std::string kSocialLoggedType = "Facebook";
@@ -127,11 +122,10 @@ void PlayFabManager::onJoinRandomFailed() {
     const std::string key = matchKey(game.mode, game.type, game.payoutCoins);
     RoomOptions options;
     options.MaxPlayers = game.requiredPlayers;
-    options.CustomRoomPropertiesForLobby = {kMatchKeyProperty, "v"};
-    options.CustomRoomProperties = {
-        {kMatchKeyProperty, key},
-        {kBotScriptProperty, generateBotMoves()},
-        {kFirstPlayerProperty, app().random().rangeInclusive(0, game.requiredPlayers - 1)}};
+    options.CustomRoomPropertiesForLobby = publicLobbyProperties();
+    const std::string script = generateBotMoves(app().random(), game.playerTime);
+    options.CustomRoomProperties = publicRoomProperties(
+        key, script, app().random().rangeInclusive(0, game.requiredPlayers - 1));
     engine::Debug::Log("Create Room: " + key);
     StartCoroutine(createPublicRoom(std::move(options)));
 }
@@ -164,13 +158,11 @@ void PlayFabManager::onJoinedRoom() {
     GameManager& game = GameManager::Instance();
     RoomClient& client = room();
     const RoomProperties& properties = client.CurrentRoomProperties();
-    if (const auto found = properties.find(kBotScriptProperty); found != properties.end())
-        if (const auto* script = std::get_if<std::string>(&found->second))
-            extractBotMoves(*script);
-    game.firstPlayerInGame = 0;
-    if (const auto found = properties.find(kFirstPlayerProperty); found != properties.end())
-        if (const auto* first = std::get_if<std::int32_t>(&found->second))
-            game.firstPlayerInGame = *first;
+    if (std::optional<BotScript> script = roomBotScript(properties)) {
+        game.botDiceValues = std::move(script->throws);
+        game.botDelays = std::move(script->delays);
+    }
+    game.firstPlayerInGame = roomFirstPlayer(properties);
     game.currentPlayersCount = 1;
     if (screen)
         screen->setCancelButton();

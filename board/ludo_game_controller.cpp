@@ -1,10 +1,10 @@
 #include "board/ludo_game_controller.h"
 
-#include "board/bot_script.h"
 #include "board/ludo_board.h"
 #include "board/ludo_pawn_controller.h"
 #include "board/rules_types.h"
 #include "core/game_manager.h"
+#include "online/bot_script.h"
 #include "online/event_content.h"
 #include "online/event_sender.h"
 #include "online/room_event_stream.h"

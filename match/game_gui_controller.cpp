@@ -1,17 +1,18 @@
 #include "match/game_gui_controller.h"
 
 #include "account/play_fab_manager.h"
-#include "board/bot_script.h"
 #include "board/game_dice_controller.h"
 #include "board/ludo_board.h"
 #include "board/ludo_pawn_controller.h"
 #include "board/rules.h"
+#include "core/bot_id.h"
 #include "core/device_settings.h"
 #include "core/game_manager.h"
 #include "core/static_strings.h"
 #include "match/game_finish_window_controller.h"
 #include "match/player_avatar_controller.h"
 #include "match/update_player_timer.h"
+#include "online/bot_script.h"
 #include "online/event_codes.h"
 #include "online/event_content.h"
 #include "online/event_sender.h"
@@ -29,10 +30,6 @@ namespace {
 
 constexpr double kReadyPollSeconds = 0.1;
 const char* const kReadyWaitName = "waitForPlayersToStart";
-
-bool isBotId(const std::string& id) {
-    return id.find("_BOT") != std::string::npos;
-}
 
 // The colour cycle of the seats; slot 0 takes position (2 - r) mod 4, each further slot the next.
 engine::Color colourOf(const GameGUIController& c, int slot) {
@@ -129,7 +126,11 @@ void GameGUIController::seatOfflineOpponents() {
         game.opponentsNames[index] = std::move(bot.name);
         game.opponentsAvatars[index] = std::move(bot.picture);
     }
-    extractBotMoves(generateBotMoves());
+    if (std::optional<BotScript> script =
+            extractBotMoves(generateBotMoves(app().random(), game.playerTime))) {
+        game.botDiceValues = std::move(script->throws);
+        game.botDelays = std::move(script->delays);
+    }
 }
 
 void GameGUIController::drawColours() {

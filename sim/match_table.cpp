@@ -3,13 +3,13 @@
 #include "account/play_fab_manager.h"
 #include "autoplay/match_autoplay.h"
 #include "board/board_state.h"
-#include "board/bot_script.h"
 #include "board/ludo_board.h"
 #include "core/game_manager.h"
 #include "core/player_data.h"
 #include "core/static_strings.h"
 #include "match/game_gui_controller.h"
 #include "online/room_event_stream.h"
+#include "online/room_identities.h"
 #include "platform/realtime/in_process_room_client.h"
 #include "scenes/game_scene.h"
 #include "server/backend/backend.h"
@@ -340,12 +340,12 @@ bool Table::gatherInRoom() {
         const MyGameType type = config_.seats == 2 ? MyGameType::TwoPlayer : MyGameType::FourPlayer;
         RoomOptions options;
         options.MaxPlayers = config_.seats;
-        options.CustomRoomProperties = {
-            {"m", std::string(gameModeName(config_.mode)) + std::string(gameTypeName(type)) +
-                      std::to_string(result_.stake)},
-            {"bt", generateBotMoves()},
-            {"fp", std::int32_t{first.app->random().rangeInclusive(0, config_.seats - 1)}}};
-        options.CustomRoomPropertiesForLobby = {"m", "v"};
+        const std::string script =
+            generateBotMoves(first.app->random(), GameManager::Instance().playerTime);
+        options.CustomRoomProperties =
+            publicRoomProperties(matchKey(config_.mode, type, result_.stake), script,
+                                 first.app->random().rangeInclusive(0, config_.seats - 1));
+        options.CustomRoomPropertiesForLobby = publicLobbyProperties();
         first.room->CreateRoom("", options);
     }
     if (!waitFor([&] { return first.room->InRoom(); }, "creating the room"))
@@ -411,13 +411,11 @@ void Table::seatPlayers(Human& human) {
     game.offlineMode = config_.offline;
     if (!config_.offline) {
         const RoomProperties& properties = human.room->CurrentRoomProperties();
-        if (const auto script = properties.find("bt"); script != properties.end())
-            if (const auto* text = std::get_if<std::string>(&script->second))
-                extractBotMoves(*text);
-        const auto first = properties.find("fp");
-        const auto* seat =
-            first != properties.end() ? std::get_if<std::int32_t>(&first->second) : nullptr;
-        game.firstPlayerInGame = seat ? *seat : 0;
+        if (std::optional<BotScript> script = roomBotScript(properties)) {
+            game.botDiceValues = std::move(script->throws);
+            game.botDelays = std::move(script->delays);
+        }
+        game.firstPlayerInGame = roomFirstPlayer(properties);
         // Other humans in order of arrival in the first free slots, computer seats after them.
         std::size_t slot = 0;
         for (const auto& other : humans_) {
@@ -428,9 +426,9 @@ void Table::seatPlayers(Human& human) {
             ++slot;
         }
         for (; slot + 1 < static_cast<std::size_t>(config_.seats); ++slot) {
-            game.opponentsIDs[slot] = "_BOT" + std::to_string(slot);
-            game.opponentsNames[slot] =
-                "Guest" + std::to_string(human.app->random().rangeInclusive(100000, 999998));
+            BotIdentity bot = drawBot(static_cast<int>(slot), human.app->random(), {});
+            game.opponentsIDs[slot] = std::move(bot.id);
+            game.opponentsNames[slot] = std::move(bot.name);
         }
         game.currentPlayersCount = config_.seats;
     }
