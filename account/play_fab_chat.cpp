@@ -1,17 +1,20 @@
-// The chat side of PlayFabManager: the connection, the invitations channel, the own status.
-#include "account/play_fab_manager.h"
+#include "account/play_fab_chat.h"
 
 #include "core/game_manager.h"
 #include "core/static_strings.h"
 #include "platform/chat_client.h"
 
-#include "engine/app.h"
+#include "engine/element.h"
 #include "engine/log.h"
 
 #include <algorithm>
 #include <string>
 
-void PlayFabManager::connectToChat() {
+PlayFabChat::PlayFabChat(engine::Behaviour& owner, const std::string& playFabId,
+                         const std::string& authToken)
+    : PlayFabPart(owner), PlayFabId(playFabId), authToken(authToken) {}
+
+void PlayFabChat::connectToChat() {
     ChatClient* client = app().findService<ChatClient>();
     if (!client) {
         engine::Debug::LogWarning("There is no chat service: friends' status and invitations "
@@ -26,7 +29,7 @@ void PlayFabManager::connectToChat() {
                                   std::string(StaticStrings::GameVersion), PlayFabId, authToken});
 }
 
-void PlayFabManager::attachChatCallbacks(ChatClient& client) {
+void PlayFabChat::attachChatCallbacks(ChatClient& client) {
     const engine::Lifetime& alive = lifetime();
     client.callbacks = ChatCallbacks{};
     client.callbacks.OnConnected = alive.guard([this] {
@@ -40,9 +43,9 @@ void PlayFabManager::attachChatCallbacks(ChatClient& client) {
         alive.guard([this](const std::string& reason) { chatDisconnected(reason); });
 }
 
-void PlayFabManager::chatDisconnected(const std::string& reason) {
+void PlayFabChat::chatDisconnected(const std::string& reason) {
     // Switching user closes the connection as it removes this manager.
-    if (element().destroyRequested())
+    if (owner().element().destroyRequested())
         return;
     // A chat service that is down answers every attempt at once: retrying without a pause
     // would spin, so the pause grows with each failure in a row.
@@ -57,7 +60,7 @@ void PlayFabManager::chatDisconnected(const std::string& reason) {
     });
 }
 
-void PlayFabManager::Update() {
+void PlayFabChat::service() {
     if (chatClient)
         chatClient->Service();
 }

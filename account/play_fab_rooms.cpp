@@ -1,6 +1,6 @@
-// The room side of PlayFabManager: connection, matchmaking, opponent slots and computer players.
+#include "account/play_fab_rooms.h"
+
 #include "account/matchmaking_screen.h"
-#include "account/play_fab_manager.h"
 
 #include "core/game_manager.h"
 #include "core/parse_int.h"
@@ -54,16 +54,14 @@ bool inSlots(const std::string& id) {
 
 } // namespace
 
-RoomClient& PlayFabManager::room() {
+PlayFabRooms::PlayFabRooms(engine::Behaviour& owner, const std::string& playFabId)
+    : PlayFabPart(owner), PlayFabId(playFabId) {}
+
+RoomClient& PlayFabRooms::room() {
     return app().service<RoomClient>();
 }
 
-void PlayFabManager::reschedule(std::string_view name, double delay, std::function<void()> call) {
-    CancelInvoke(std::string(name));
-    Invoke(std::string(name), delay, std::move(call));
-}
-
-void PlayFabManager::attachRoomCallbacks(RoomClient& client) {
+void PlayFabRooms::attachRoomCallbacks(RoomClient& client) {
     client.setKeepAliveInBackground(StaticStrings::photonDisconnectTimeoutLong);
     RoomCallbacks& on = client.callbacks;
     const engine::Lifetime& alive = lifetime();
@@ -94,30 +92,25 @@ void PlayFabManager::attachRoomCallbacks(RoomClient& client) {
         lifetime(), [this](const RoomPlayer& player) { onPlayerLeftRoom(player); });
 }
 
-void PlayFabManager::GetPhotonToken() {
+void PlayFabRooms::GetPhotonToken(std::function<void(const std::string& token)> issued) {
     app().service<BackendClient>().GetPhotonAuthenticationToken(
-        trimmed(StaticStrings::PhotonAppID), lifetime().guard([this](const std::string& token) {
-            OnPhotonAuthenticationSuccess(token);
-        }),
+        trimmed(StaticStrings::PhotonAppID), lifetime().guard(std::move(issued)),
         [](const BackendError& error) {
             engine::Debug::LogError("Playfab Error: " + error.message);
         });
 }
 
-void PlayFabManager::OnPhotonAuthenticationSuccess(const std::string& token) {
+void PlayFabRooms::connect(const std::string& token) {
     room().Connect(RealtimeLogin{trimmed(StaticStrings::PhotonAppID),
                                  std::string(StaticStrings::GameVersion), PlayFabId, token});
-    authToken = token;
-    getPlayerDataRequest();
-    connectToChat();
 }
 
-void PlayFabManager::JoinRoomAndStartGame() {
+void PlayFabRooms::JoinRoomAndStartGame() {
     const GameManager& game = GameManager::Instance();
     room().JoinRandomRoom({{kMatchKeyProperty, matchKey(game.mode, game.type, game.payoutCoins)}});
 }
 
-void PlayFabManager::onJoinRandomFailed() {
+void PlayFabRooms::onJoinRandomFailed() {
     const GameManager& game = GameManager::Instance();
     const std::string key = matchKey(game.mode, game.type, game.payoutCoins);
     RoomOptions options;
@@ -130,13 +123,13 @@ void PlayFabManager::onJoinRandomFailed() {
     StartCoroutine(createPublicRoom(std::move(options)));
 }
 
-engine::Routine PlayFabManager::createPublicRoom(RoomOptions options) {
+engine::Routine PlayFabRooms::createPublicRoom(RoomOptions options) {
     while (!(isInMaster && isInLobby))
         co_await engine::WaitSeconds(kRoomCreationPoll);
     room().CreateRoom("", options);
 }
 
-void PlayFabManager::CreatePrivateRoom() {
+void PlayFabRooms::CreatePrivateRoom() {
     GameManager& game = GameManager::Instance();
     game.JoinedByID = false;
     RoomOptions options;
@@ -146,7 +139,7 @@ void PlayFabManager::CreatePrivateRoom() {
     room().CreateRoom(drawPrivateCode(app().random()), options);
 }
 
-void PlayFabManager::onCreatedRoom() {
+void PlayFabRooms::onCreatedRoom() {
     GameManager& game = GameManager::Instance();
     roomOwner = game.roomOwner = true;
     game.currentPlayersCount = 1;
@@ -154,7 +147,7 @@ void PlayFabManager::onCreatedRoom() {
         screen->updateRoomID(room().CurrentRoomName());
 }
 
-void PlayFabManager::onJoinedRoom() {
+void PlayFabRooms::onJoinedRoom() {
     GameManager& game = GameManager::Instance();
     RoomClient& client = room();
     const RoomProperties& properties = client.CurrentRoomProperties();
@@ -186,7 +179,7 @@ void PlayFabManager::onJoinedRoom() {
     }
 }
 
-void PlayFabManager::onPlayerEnteredRoom(const RoomPlayer& player) {
+void PlayFabRooms::onPlayerEnteredRoom(const RoomPlayer& player) {
     GameManager& game = GameManager::Instance();
     CancelInvoke(std::string(StartGameWithBotsCall));
     if (static_cast<int>(room().Players().size()) >= game.requiredPlayers)
@@ -198,7 +191,7 @@ void PlayFabManager::onPlayerEnteredRoom(const RoomPlayer& player) {
     requestOpponentRecord(slot, player.NickName, true);
 }
 
-void PlayFabManager::requestOpponentRecord(int slot, const std::string& id, bool newcomer) {
+void PlayFabRooms::requestOpponentRecord(int slot, const std::string& id, bool newcomer) {
     app().service<BackendClient>().GetUserData(
         id, lifetime().guard([this, slot, id, newcomer](const UserData& data) {
             readOpponentRecord(data, slot, id, newcomer);
@@ -209,8 +202,8 @@ void PlayFabManager::requestOpponentRecord(int slot, const std::string& id, bool
         });
 }
 
-void PlayFabManager::readOpponentRecord(const UserData& data, int slot, const std::string& id,
-                                        bool newcomer) {
+void PlayFabRooms::readOpponentRecord(const UserData& data, int slot, const std::string& id,
+                                      bool newcomer) {
     const auto unreadable = [newcomer] {
         if (newcomer)
             engine::Debug::Log("ERROR");
@@ -239,8 +232,8 @@ void PlayFabManager::readOpponentRecord(const UserData& data, int slot, const st
     getOpponentData(data, slot, fbAvatar, avatarIndex, id);
 }
 
-void PlayFabManager::getOpponentData(const UserData& data, int index, bool fbAvatar,
-                                     int avatarIndex, const std::string& id) {
+void PlayFabRooms::getOpponentData(const UserData& data, int index, bool fbAvatar, int avatarIndex,
+                                   const std::string& id) {
     GameManager& game = GameManager::Instance();
     const std::string* name = entry(data, std::string(MyPlayerData::PlayerName));
     game.opponentsNames[index] = name ? *name : kFallbackOpponentName;
@@ -251,14 +244,14 @@ void PlayFabManager::getOpponentData(const UserData& data, int index, bool fbAva
     playerJoined(index, id);
 }
 
-void PlayFabManager::playerJoined(int index, const std::string& id) {
+void PlayFabRooms::playerJoined(int index, const std::string& id) {
     if (screen)
         screen->PlayerJoined(index, id);
     else
         onPlayerJoined(index, id);
 }
 
-void PlayFabManager::onPlayerJoined(int, const std::string& id) {
+void PlayFabRooms::onPlayerJoined(int, const std::string& id) {
     GameManager& game = GameManager::Instance();
     ++game.currentPlayersCount;
     if (!inSlots(id) || !room().IsMasterClient())
@@ -269,7 +262,7 @@ void PlayFabManager::onPlayerJoined(int, const std::string& id) {
         StartGame();
 }
 
-void PlayFabManager::onPlayerDisconnected(int index) {
+void PlayFabRooms::onPlayerDisconnected(int index) {
     GameManager& game = GameManager::Instance();
     if (index < 0 || index >= static_cast<int>(game.opponentsIDs.size()))
         return;
@@ -279,21 +272,21 @@ void PlayFabManager::onPlayerDisconnected(int index) {
     game.opponentsAvatars[index] = Picture{};
 }
 
-int PlayFabManager::GetFirstFreeSlot() const {
+int PlayFabRooms::GetFirstFreeSlot() const {
     const auto& ids = GameManager::Instance().opponentsIDs;
     const auto free =
         std::find_if(ids.begin(), ids.end(), [](const auto& id) { return id.empty(); });
     return free == ids.end() ? 0 : static_cast<int>(free - ids.begin());
 }
 
-void PlayFabManager::WaitForNewPlayer() {
+void PlayFabRooms::WaitForNewPlayer() {
     if (!room().IsMasterClient() || GameManager::Instance().type == MyGameType::Private)
         return;
     reschedule(StartGameWithBotsCall, StaticStrings::WaitTimeUntilStartWithBots,
                [this] { StartGameWithBots(); });
 }
 
-void PlayFabManager::StartGameWithBots() {
+void PlayFabRooms::StartGameWithBots() {
     const bool master = room().IsMasterClient();
     engine::Debug::Log(std::string("Master client: ") + (master ? "yes" : "no"));
     if (!master) {
@@ -304,7 +297,7 @@ void PlayFabManager::StartGameWithBots() {
         LoadBots();
 }
 
-void PlayFabManager::LoadBots() {
+void PlayFabRooms::LoadBots() {
     closeRoom();
     if (room().IsMasterClient())
         reschedule(AddBotsCall, kStartDelay, [this] { AddBots(); });
@@ -312,7 +305,7 @@ void PlayFabManager::LoadBots() {
         AddBots();
 }
 
-void PlayFabManager::AddBots() {
+void PlayFabRooms::AddBots() {
     const GameManager& game = GameManager::Instance();
     if (static_cast<int>(room().Players().size()) >= game.requiredPlayers)
         return;
@@ -326,7 +319,7 @@ void PlayFabManager::AddBots() {
                        [this, slot] { addBot(slot); });
 }
 
-void PlayFabManager::addBot(int slot) {
+void PlayFabRooms::addBot(int slot) {
     GameManager& game = GameManager::Instance();
     BotIdentity bot = drawBot(slot, app().random(), avatarTable());
     const auto at = static_cast<std::size_t>(slot);
@@ -336,14 +329,14 @@ void PlayFabManager::addBot(int slot) {
     playerJoined(slot, bot.id);
 }
 
-void PlayFabManager::StartGame() {
+void PlayFabRooms::StartGame() {
     closeRoom();
     engine::Debug::Log("Start Game");
     CancelInvoke(std::string(StartGameWithBotsCall));
     reschedule(StartGameSceneCall, kStartDelay, [this] { startGameScene(); });
 }
 
-void PlayFabManager::startGameScene() {
+void PlayFabRooms::startGameScene() {
     const GameManager& game = GameManager::Instance();
     const bool isPrivate = game.type == MyGameType::Private;
     if (game.currentPlayersCount >= game.requiredPlayers || isPrivate) {
@@ -355,12 +348,12 @@ void PlayFabManager::startGameScene() {
     }
 }
 
-void PlayFabManager::closeRoom() {
+void PlayFabRooms::closeRoom() {
     room().SetRoomOpen(false);
     room().SetRoomVisible(false);
 }
 
-void PlayFabManager::onPlayerLeftRoom(const RoomPlayer& player) {
+void PlayFabRooms::onPlayerLeftRoom(const RoomPlayer& player) {
     GameManager& game = GameManager::Instance();
     game.opponentDisconnected = true;
     game.invitationID.clear();
@@ -373,7 +366,7 @@ void PlayFabManager::onPlayerLeftRoom(const RoomPlayer& player) {
         screen->PlayerDisconnected(static_cast<int>(found - ids.begin()));
 }
 
-void PlayFabManager::leaveRoom() {
+void PlayFabRooms::leaveRoom() {
     CancelInvoke(std::string(StartGameWithBotsCall));
     CancelInvoke(std::string(AddBotsCall));
     CancelInvoke(std::string(StartGameSceneCall));
@@ -383,14 +376,14 @@ void PlayFabManager::leaveRoom() {
         room().LeaveRoom();
 }
 
-void PlayFabManager::onLeftRoom() {
+void PlayFabRooms::onLeftRoom() {
     GameManager& game = GameManager::Instance();
     roomOwner = game.roomOwner = false;
     leavingRoom_ = false;
     game.resetAllData();
 }
 
-void PlayFabManager::onMasterClientSwitched(const RoomPlayer& newMaster) {
+void PlayFabRooms::onMasterClientSwitched(const RoomPlayer& newMaster) {
     if (screen && GameManager::Instance().type == MyGameType::Private) {
         if (leavingRoom_)
             return;
@@ -402,7 +395,7 @@ void PlayFabManager::onMasterClientSwitched(const RoomPlayer& newMaster) {
     }
 }
 
-void PlayFabManager::onJoinRoomFailed(const RoomError& error) {
+void PlayFabRooms::onJoinRoomFailed(const RoomError& error) {
     const MyGameType type = GameManager::Instance().type;
     engine::Debug::Log("Join room failed: " + error.message + " (game type " +
                        std::to_string(static_cast<int>(type)) + ")");
@@ -412,9 +405,30 @@ void PlayFabManager::onJoinRoomFailed(const RoomError& error) {
         screen->ShowJoinFailed(error.message);
 }
 
-void PlayFabManager::onRoomListUpdate(const std::vector<RoomInfo>& rooms) {
+void PlayFabRooms::onRoomListUpdate(const std::vector<RoomInfo>& rooms) {
     std::vector<RoomInfo>& listed = GameManager::Instance().rooms;
     listed.clear();
     std::copy_if(rooms.begin(), rooms.end(), std::back_inserter(listed),
                  [](const RoomInfo& info) { return info.playerCount > 0; });
+}
+
+void PlayFabRooms::OnEvent(std::uint8_t eventCode, const RoomContent&, int senderActor) {
+    GameManager& game = GameManager::Instance();
+    if (eventCode == code(EnumPhoton::StartWithBots)) {
+        if (senderActor != room().LocalActorNumber())
+            LoadBots();
+    } else if (eventCode == code(EnumPhoton::ReadyToPlay))
+        ++game.readyPlayersCount;
+    else if (eventCode == code(EnumPhoton::StartGame) ||
+             eventCode == code(EnumPhoton::BeginPrivateGame))
+        LoadGameScene();
+}
+
+void PlayFabRooms::LoadGameScene() {
+    GameManager& game = GameManager::Instance();
+    game.GameScene = "GameScene";
+    if (game.gameSceneStarted)
+        return;
+    game.gameSceneStarted = true;
+    app().LoadScene(game.GameScene);
 }

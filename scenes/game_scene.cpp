@@ -155,7 +155,7 @@ void buildGameScene(Element& root) {
         match.myId = manager->PlayFabId;
     match.onLeaveGame.AddListener([] {
         if (PlayFabManager* manager = GameManager::Instance().playfabManager.get())
-            manager->roomOwner = false;
+            manager->rooms.roomOwner = false;
     });
     board.matchTurn = &match;
     controller.gUIController = &match;

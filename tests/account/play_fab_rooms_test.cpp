@@ -66,7 +66,7 @@ struct Client : testing_support::SignedInClient {
 
     void withScreen() {
         screen = std::make_unique<RecordingScreen>(*manager);
-        manager->screen = screen.get();
+        manager->rooms.screen = screen.get();
     }
     // The table choice, then random matchmaking.
     void play(MyGameType type, int stake, MyGameMode mode = MyGameMode::Classic) {
@@ -108,7 +108,7 @@ class PlayFabRoomsTest : public ::testing::Test {
         EXPECT_TRUE(world.runUntil(
             [&] {
                 return std::all_of(clients.begin(), clients.end(), [](const auto& c) {
-                    return c->manager->isInMaster && c->manager->isInLobby;
+                    return c->manager->rooms.isInMaster && c->manager->rooms.isInLobby;
                 });
             },
             5.0));
