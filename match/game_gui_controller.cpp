@@ -85,6 +85,11 @@ void GameGUIController::setUpMatch() {
     chargeStake();
     currentPlayerIndex = 0;
     buildSeats();
+    // The board's views read the variant, the seats and the local seat from the board.
+    if (LudoBoard* model = board.get()) {
+        model->setUp(game.mode);
+        model->setSeats(playerObjects, myIndex);
+    }
     if (finishWindow)
         finishWindow->localNickname = myId;
     ActivePlayersInRoom = static_cast<int>(playerObjects.size());
