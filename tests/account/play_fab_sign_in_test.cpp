@@ -1,7 +1,7 @@
 #include "account/play_fab_player_data.h"
 #include "account/play_fab_sign_in.h"
 
-#include "core/game_manager.h"
+#include "core/player_data.h"
 
 #include "tests/support/fake_backend.h"
 
