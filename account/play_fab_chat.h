@@ -36,6 +36,7 @@ class PlayFabChat : public PlayFabPart {
     void attachChatCallbacks(ChatClient& client);
     void chatDisconnected(const std::string& reason);
 
+    // The manager's player id and the token the backend issued, to connect with.
     const std::string& PlayFabId;
     const std::string& authToken;
     double chatRetrySeconds_ = FirstChatRetrySeconds;

@@ -4,8 +4,6 @@
 #include "account/play_fab_player_data.h"
 #include "account/play_fab_rooms.h"
 #include "account/play_fab_sign_in.h"
-#include "platform/backend_client.h"
-#include "platform/room_client.h"
 
 #include "engine/behaviour.h"
 #include "engine/routine.h"

@@ -94,6 +94,7 @@ class PlayFabRooms : public PlayFabPart {
     void closeRoom();
     RoomClient& room();
 
+    // The manager's player id: the nickname this client has in the room service.
     const std::string& PlayFabId;
     // Asked to leave an abandoned private room: later master changes of it are not its own.
     bool leavingRoom_ = false;

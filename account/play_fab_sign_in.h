@@ -59,6 +59,7 @@ class PlayFabSignIn : public PlayFabPart {
     void rememberEmailAccount(const std::string& email, const std::string& password);
     bool startSignIn();
 
+    // The manager's player id, which a completed sign-in sets.
     std::string& PlayFabId;
     PlayFabPlayerData& data_;
     std::function<void()> signedIn_;
