@@ -85,16 +85,12 @@ void EnterPrivateCodeDialogController::JoinByRoomID() {
         if (RoomClient* room = app().findService<RoomClient>())
             room->JoinRoom(found->name);
     }
-    GameConfigrationController* configuration = GameConfiguration.get();
-    if (configuration)
+    if (GameConfigrationController* configuration = GameConfiguration.get())
         configuration->startGame();
     if (joins)
         return;
     // Refused for the stake: the play button behind the dialog makes a room of its own again,
     // at the stake its screen shows.
+    game.JoinedByID = false;
     game.payoutCoins = tableStake;
-    if (configuration)
-        configuration->setCreatedProvateRoom();
-    else
-        game.JoinedByID = false;
 }
