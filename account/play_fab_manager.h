@@ -113,9 +113,12 @@ class PlayFabManager : public engine::Behaviour {
     engine::Ref<engine::InputField> registerNickname;
     engine::Ref<engine::Element> registerInvalidInput;
     engine::Ref<engine::Element> registerCanvas;
-    // The password-recovery window: its e-mail field and its information text.
+    // The password-recovery window: its e-mail field and its information text, and the fields
+    // of its second step: the code of the recovery mail and the new password.
     engine::Ref<engine::InputField> resetPasswordEmail;
     engine::Ref<engine::Element> resetPasswordInformationText;
+    engine::Ref<engine::InputField> resetPasswordCode;
+    engine::Ref<engine::InputField> resetPasswordNewPassword;
     // The App's chat client once connectToChat ran; serviced every frame from then on.
     ChatClient* chatClient = nullptr;
 
@@ -136,6 +139,8 @@ class PlayFabManager : public engine::Behaviour {
     void RegisterNewAccountWithID();
     // Asks for an account-recovery mail to the recovery window's address.
     void resetPassword();
+    // Sets the recovery window's new password with the code of the recovery mail.
+    void setNewPassword();
     // Connects the App's chat client as PlayFabId with authToken; reconnects after a
     // disconnection.
     void connectToChat();
@@ -167,6 +172,8 @@ class PlayFabManager : public engine::Behaviour {
     // connections, two menus).
     bool signInPending_ = false;
     bool startSignIn();
+    // A new password is being set: a second tap would spend the code and then be refused.
+    bool passwordResetPending_ = false;
     double chatRetrySeconds_ = FirstChatRetrySeconds;
 
     void recordBoughtPack(std::string_view key, const std::string& list, int index);
