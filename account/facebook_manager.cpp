@@ -88,6 +88,8 @@ void FacebookManager::CloseRegisterDialog() {
 
 void FacebookManager::CloseForgetPasswordDialog() {
     setFieldText(resetPasswordEmail, "");
+    setFieldText(resetPasswordCode, "");
+    setFieldText(resetPasswordNewPassword, "");
     setShown(resetPasswordInformationText, false);
     setShown(forgetPasswordDialog, false);
     setShown(loginCanvas, true);

@@ -39,6 +39,8 @@ class FacebookManager : public engine::Behaviour {
     engine::Ref<engine::Element> registerInvalidInput;
     engine::Ref<engine::InputField> resetPasswordEmail;
     engine::Ref<engine::Element> resetPasswordInformationText;
+    engine::Ref<engine::InputField> resetPasswordCode;
+    engine::Ref<engine::InputField> resetPasswordNewPassword;
     // The login screen's note that a sign-in could not reach the backend.
     engine::Ref<engine::Element> signInProblemText;
 

@@ -49,6 +49,7 @@ class PlayFabManager : public engine::Behaviour {
     void LoginWithEmailAccount() { signIn.LoginWithEmailAccount(); }
     void RegisterNewAccountWithID() { signIn.RegisterNewAccountWithID(); }
     void resetPassword() { signIn.resetPassword(); }
+    void setNewPassword() { signIn.setNewPassword(); }
 
     // The room side (PlayFabRooms).
     void LoadGameScene() { rooms.LoadGameScene(); }

@@ -256,3 +256,35 @@ void PlayFabSignIn::resetPassword() {
             showText(resetPasswordInformationText, "Account with specified email doesn't exist");
         }));
 }
+
+void PlayFabSignIn::setNewPassword() {
+    if (passwordResetPending_)
+        return;
+    setShown(resetPasswordInformationText, false);
+    const std::string password = textOf(resetPasswordNewPassword);
+    if (characterCount(password) < kMinPasswordCharacters) {
+        showText(resetPasswordInformationText,
+                 "The new password is too short. Choose one of at least " +
+                     std::to_string(kMinPasswordCharacters) + " characters.");
+        return;
+    }
+    passwordResetPending_ = true;
+    app().service<BackendClient>().ResetPassword(
+        textOf(resetPasswordCode), password, lifetime().guard([this] {
+            passwordResetPending_ = false;
+            screen_refs::setFieldText(resetPasswordCode, "");
+            screen_refs::setFieldText(resetPasswordNewPassword, "");
+            showText(resetPasswordInformationText,
+                     "Your password is changed. Close this window and sign in with it.");
+        }),
+        lifetime().guard([this](const BackendError& error) {
+            passwordResetPending_ = false;
+            if (error.code == static_cast<int>(BackendErrorCode::InvalidCode))
+                showText(resetPasswordInformationText,
+                         "This code is wrong or was used already. Check the code in the mail, "
+                         "or send a new mail.");
+            else
+                showText(resetPasswordInformationText,
+                         "The password was not changed: " + error.message);
+        }));
+}

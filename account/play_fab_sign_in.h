@@ -33,9 +33,12 @@ class PlayFabSignIn : public PlayFabPart {
     engine::Ref<engine::InputField> registerNickname;
     engine::Ref<engine::Element> registerInvalidInput;
     engine::Ref<engine::Element> registerCanvas;
-    // The password-recovery window: its e-mail field and its information text.
+    // The password-recovery window: its e-mail field and its information text, and the fields
+    // of its second step: the code of the recovery mail and the new password.
     engine::Ref<engine::InputField> resetPasswordEmail;
     engine::Ref<engine::Element> resetPasswordInformationText;
+    engine::Ref<engine::InputField> resetPasswordCode;
+    engine::Ref<engine::InputField> resetPasswordNewPassword;
 
     // Guest sign-in with this device's identifier, the account made on first use.
     void Login();
@@ -46,6 +49,8 @@ class PlayFabSignIn : public PlayFabPart {
     void RegisterNewAccountWithID();
     // Asks for an account-recovery mail to the recovery window's address.
     void resetPassword();
+    // Sets the recovery window's new password with the code of the recovery mail.
+    void setNewPassword();
 
   private:
     void signedInAsGuest(const LoginResult& result);
@@ -70,4 +75,6 @@ class PlayFabSignIn : public PlayFabPart {
     // A sign-in request is out: another tap before its answer would sign in twice (two room
     // connections, two menus).
     bool signInPending_ = false;
+    // A new password is being set: a second tap would spend the code and then be refused.
+    bool passwordResetPending_ = false;
 };

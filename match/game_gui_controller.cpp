@@ -106,7 +106,7 @@ void GameGUIController::setUpMatch() {
     setPrizes();
     game.needToKillOpponentToEnterHome = game.mode != MyGameMode::Classic;
     for (int slot = 0; slot < kSlots; ++slot)
-        setActive(HomeLockObjects[slot], game.needToKillOpponentToEnterHome);
+        setActive(HomeLockObjects[slot], game.needToKillOpponentToEnterHome && !emptyCorner(slot));
     countReadySeats();
     CheckPlayersIfShouldFinishGame();
     InvokeRepeating(kReadyWaitName, kReadyPollSeconds, kReadyPollSeconds,
@@ -182,15 +182,18 @@ int GameGUIController::slotOf(int seat) const {
     return ((seat - myIndex) % kSlots + kSlots) % kSlots;
 }
 
+// With two seats the corners no seat sits in are hidden with all their elements.
+bool GameGUIController::emptyCorner(int slot) const {
+    return slots_.size() == 2 && std::find(slots_.begin(), slots_.end(), slot) == slots_.end();
+}
+
 void GameGUIController::placeSeats() {
     LudoBoard* board = this->board.get();
     const int seats = static_cast<int>(playerObjects.size());
-    std::array<bool, kSlots> used{};
     slots_.clear();
     for (int seat = 0; seat < seats; ++seat) {
         const int slot = slotOf(seat);
         slots_.push_back(slot);
-        used[static_cast<std::size_t>(slot)] = true;
         PlayerObject& record = *playerObjects[static_cast<std::size_t>(seat)];
         const auto s = static_cast<std::size_t>(slot);
         record.timer = PlayersTimers[s];
@@ -232,15 +235,17 @@ void GameGUIController::placeSeats() {
                     pawn->pawnTop->setColor(colour);
                 if (pawn->pawnTopMultiple)
                     pawn->pawnTopMultiple->setColor(colour);
-                // With two seats the empty corners are hidden; with three the free corner keeps
-                // its pawns in their base.
-                if (seats == 2 && !used[s])
+                // An empty corner of two seats shows no pawns; with three seats the free
+                // corner keeps its pawns in their base.
+                if (emptyCorner(slot))
                     pawn->element().SetActive(false);
             }
         }
-        if (seats == 2 && !used[s]) {
+        if (emptyCorner(slot)) {
             setActive(Players[s], false);
             setActive(PlayersDices[s], false);
+            setActive(diceBackgrounds[s], false);
+            setActive(micButtons[s], false);
         }
         setActive(PlayersTimers[s], false);
     }

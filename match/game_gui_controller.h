@@ -132,6 +132,7 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     void chargeStake();
     void buildSeats();
     void placeSeats();
+    bool emptyCorner(int slot) const;
     void setPrizes();
     void countReadySeats();
     void waitForPlayersToStart();

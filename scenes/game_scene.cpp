@@ -88,7 +88,13 @@ void buildSeat(Element& root, int slot, GameGUIController& match, Element& contr
 
     Element& bubble = child(seat, numbered("Bubble", slot), {0, 90}, false);
     bubble.setPicture("chat_bubble");
-    bubble.add<engine::Animator>().addState(GameGUIController::kBubbleState, kBubbleSeconds);
+    auto& bubbleAnimation = bubble.add<engine::Animator>();
+    bubbleAnimation.addState(GameGUIController::kBubbleState, kBubbleSeconds);
+    // The animation shows the bubble for its length; its end takes the bubble away.
+    bubbleAnimation.onStateEnd.AddListener([&bubble](const std::string& state) {
+        if (state == GameGUIController::kBubbleState)
+            bubble.SetActive(false);
+    });
     match.PlayersChatBubbles[s] = bubble;
     match.PlayersChatBubblesText[s] = child(bubble, "Text");
     match.PlayersChatBubblesImage[s] = child(bubble, "Image", {}, false);

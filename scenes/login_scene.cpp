@@ -39,6 +39,8 @@ constexpr int kAvatarCount = 4;
 constexpr std::size_t kEmailLimit = 254;
 constexpr std::size_t kPasswordLimit = 128;
 constexpr std::size_t kNicknameLimit = 20;
+// A mailed code is 12 characters in groups of four; room for the dashes or blanks typed.
+constexpr std::size_t kRecoveryCodeLimit = 20;
 
 // A click on the button calls `operation` on `target` while the target lives.
 template <typename T> std::function<void()> call(T& target, void (T::*operation)()) {
@@ -159,10 +161,15 @@ void buildLoginScene(Element& root) {
     Element& invalidInput = note(registerWindow, "InvalidInput", {0, -150});
     invalidInput.SetActive(false);
 
+    // First the mail with a one-time code, then the code with the new password.
     Element& recoveryWindow = window(root, "ForgetPasswordDialog", "FORGOT PASSWORD");
-    InputField& recoveryEmail = field(recoveryWindow, "EmailInput", {0, 120}, "E-mail address",
+    InputField& recoveryEmail = field(recoveryWindow, "EmailInput", {0, 230}, "E-mail address",
                                       Type::Standard, kEmailLimit);
-    Element& information = note(recoveryWindow, "InformationText", {0, -10});
+    InputField& recoveryCode = field(recoveryWindow, "CodeInput", {0, -10}, "Code from the mail",
+                                     Type::Standard, kRecoveryCodeLimit);
+    InputField& newPassword = field(recoveryWindow, "NewPasswordInput", {0, -140}, "New password",
+                                    Type::Password, kPasswordLimit);
+    Element& information = note(recoveryWindow, "InformationText", {0, -350});
     information.SetActive(false);
 
     const Controllers controllers = longLivedControllers(root);
@@ -189,8 +196,10 @@ void buildLoginScene(Element& root) {
     button(registerWindow, "CloseButton", kCloseCorner, "X",
            call(facebook, &FacebookManager::CloseRegisterDialog), kCloseButton);
 
-    button(recoveryWindow, "SendButton", {0, -150}, "SEND RECOVERY MAIL",
+    button(recoveryWindow, "SendButton", {0, 120}, "SEND RECOVERY MAIL",
            call(playFab, &PlayFabManager::resetPassword));
+    button(recoveryWindow, "SetPasswordButton", {0, -250}, "SET NEW PASSWORD",
+           call(playFab, &PlayFabManager::setNewPassword));
     button(recoveryWindow, "CloseButton", kCloseCorner, "X",
            call(facebook, &FacebookManager::CloseForgetPasswordDialog), kCloseButton);
 
@@ -215,6 +224,8 @@ void buildLoginScene(Element& root) {
     facebook.registerInvalidInput = invalidInput;
     facebook.resetPasswordEmail = recoveryEmail;
     facebook.resetPasswordInformationText = information;
+    facebook.resetPasswordCode = recoveryCode;
+    facebook.resetPasswordNewPassword = newPassword;
     facebook.signInProblemText = problem;
 
     playFab.signIn.loginEmail = loginEmail;
@@ -228,4 +239,6 @@ void buildLoginScene(Element& root) {
     playFab.signIn.registerCanvas = registerWindow;
     playFab.signIn.resetPasswordEmail = recoveryEmail;
     playFab.signIn.resetPasswordInformationText = information;
+    playFab.signIn.resetPasswordCode = recoveryCode;
+    playFab.signIn.resetPasswordNewPassword = newPassword;
 }

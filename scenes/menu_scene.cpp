@@ -183,8 +183,11 @@ void buildCodeDialog(Element& root, GameConfigrationController& configuration) {
         hidden(label(dialog, "ConfirmationText", {0, 10}, "The code has 8 digits."));
     codes.joinButton = button(dialog, "JoinButton", {0, -90}, kWideButton, "JOIN",
                               [&codes] { codes.JoinByRoomID(); });
-    button(dialog, "CloseButton", {240, 220}, {70, 70}, "X",
-           [&dialog] { dialog.SetActive(false); });
+    // Closing the dialog gives up the code: the play button behind it makes a new room.
+    button(dialog, "CloseButton", {240, 220}, {70, 70}, "X", [&dialog, &configuration] {
+        configuration.setCreatedProvateRoom();
+        dialog.SetActive(false);
+    });
 
     Element& failed = panel(dialog, "FailedDialog", {500, 320}, "window", false);
     label(failed, "Text", {0, 60}, "No room has this code. Check the code and try again.");

@@ -163,6 +163,8 @@ void ControlAvatars::StartGamePrivate() {
 
 void ControlAvatars::CancelWaitingForPlayer() {
     leaveRoom();
+    // Out of every wait the connection keeps alive in the background as at the start.
+    keepAlive(StaticStrings::photonDisconnectTimeoutLong);
 }
 
 void ControlAvatars::cancelMatching() {

@@ -76,12 +76,20 @@ void EnterPrivateCodeDialogController::JoinByRoomID() {
         screen_refs::setShown(failedDialog, true);
         return;
     }
+    const int tableStake = game.payoutCoins;
     game.JoinedByID = true;
     game.payoutCoins = stakeOf(*found);
-    if (game.myPlayerData->GetCoins() >= game.payoutCoins) {
+    const bool joins = game.myPlayerData->GetCoins() >= game.payoutCoins;
+    if (joins) {
         if (RoomClient* room = app().findService<RoomClient>())
             room->JoinRoom(found->name);
     }
     if (GameConfigrationController* configuration = GameConfiguration.get())
         configuration->startGame();
+    if (joins)
+        return;
+    // Refused for the stake: the play button behind the dialog makes a room of its own again,
+    // at the stake its screen shows.
+    game.JoinedByID = false;
+    game.payoutCoins = tableStake;
 }

@@ -66,7 +66,11 @@ void InitMenuScript::showCoins() {
 }
 
 void InitMenuScript::startQuickGame() {
-    if (coinsCoverStake(GameManager::Instance().payoutCoins))
+    GameManager& game = GameManager::Instance();
+    // A quick game is public: the private-room screen leaves its type behind when closed.
+    if (game.type == MyGameType::Private)
+        game.type = MyGameType::TwoPlayer;
+    if (coinsCoverStake(game.payoutCoins))
         startRandomMatchmaking();
 }
 
@@ -74,6 +78,8 @@ void InitMenuScript::startQuickGameTableNumer(int tableNumer, int fee) {
     GameManager& game = GameManager::Instance();
     game.payoutCoins = fee;
     game.tableNumber = tableNumer;
+    // The table's seats make the game type, whichever screen was visited before.
+    game.type = tableNumer == 4 ? MyGameType::FourPlayer : MyGameType::TwoPlayer;
     startQuickGame();
 }
 

@@ -91,7 +91,7 @@ class MatchTest : public ::testing::Test {
         engine::App::Scope scope(me);
         GameManager& game = GameManager::Instance();
         game.type = type;
-        game.mode = MyGameMode::Classic;
+        game.mode = mode;
         game.requiredPlayers = type == MyGameType::TwoPlayer ? 2 : 4;
         game.payoutCoins = stake;
         game.firstPlayerInGame = firstSeat;
@@ -229,6 +229,8 @@ class MatchTest : public ::testing::Test {
     std::shared_ptr<InProcessRoomClient> room;
     std::vector<std::unique_ptr<Peer>> peers;
     std::string myId;
+    // The rule variant start() seats the table with.
+    MyGameMode mode = MyGameMode::Classic;
 };
 
 } // namespace match_testing

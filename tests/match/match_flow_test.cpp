@@ -297,6 +297,64 @@ TEST_F(MatchTest, ChatLinesShowOverTheSendersSeatOnly) {
     EXPECT_FALSE(b.ChatBubble->activeSelf());
 }
 
+// The bubble shows for its animation's length; a new line restarts it.
+TEST_F(MatchTest, AChatBubbleHidesWhenItsAnimationEnds) {
+    start(MyGameType::TwoPlayer, {A});
+    everyoneReady();
+    const engine::Element& bubble =
+        *match().playerObjects[static_cast<std::size_t>(seatOf(A))]->ChatBubble;
+    peerRaises(A, EnumPhoton::SendChatMessage, "Hello;" + A);
+    ASSERT_TRUE(bubble.activeSelf());
+    world.advance(2.0);
+    peerRaises(A, EnumPhoton::SendChatEmojiMessage, "3;" + A);
+    world.advance(2.0);
+    EXPECT_TRUE(bubble.activeSelf()) << "the second line started the animation again";
+    world.advance(1.5);
+    EXPECT_FALSE(bubble.activeSelf());
+    peerRaises(A, EnumPhoton::SendChatMessage, "Again;" + A);
+    EXPECT_TRUE(bubble.activeSelf()) << "a hidden bubble shows again for the next line";
+}
+
+// With two seats the corners nobody sits in show nothing of a seat; with three every corner
+// keeps its elements.
+struct CornerCase {
+    const char* name;
+    MyGameType type;
+    std::vector<std::string> opponents;
+    std::array<bool, 4> cornerShown;
+};
+
+void PrintTo(const CornerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CornerTest : public MatchTest, public ::testing::WithParamInterface<CornerCase> {};
+
+TEST_P(CornerTest, OnlyTheCornersOfSeatsShowTheirElements) {
+    const CornerCase& c = GetParam();
+    mode = MyGameMode::Master;
+    start(c.type, c.opponents);
+    const GameGUIController& controller = match();
+    auto& board = *me.find("Board")->get<LudoBoard>();
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        const bool shown = c.cornerShown[slot];
+        EXPECT_EQ(controller.Players[slot]->activeSelf(), shown);
+        EXPECT_EQ(controller.PlayersDices[slot]->activeSelf(), shown);
+        EXPECT_EQ(controller.diceBackgrounds[slot]->activeSelf(), shown);
+        EXPECT_EQ(controller.micButtons[slot]->activeSelf(), shown);
+        EXPECT_EQ(controller.HomeLockObjects[slot]->activeSelf(), shown)
+            << "every seat's home lock shows under the capture rule";
+        EXPECT_EQ(board.slotPawn(static_cast<int>(slot), 0)->element().activeSelf(), shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SeatCounts, CornerTest,
+    ::testing::Values(
+        CornerCase{"two seats", MyGameType::TwoPlayer, {A}, {true, false, true, false}},
+        CornerCase{"three seats", MyGameType::Private, {A, B}, {true, true, true, true}}));
+
 TEST_F(MatchTest, AnOfflineMatchSeatsComputerPlayersWithALocalScript) {
     startOffline(4);
     std::vector<std::string> ids;

@@ -3,6 +3,7 @@
 
 #include "tests/platform/backend_connectors.h"
 #include "tests/platform/client_requests.h"
+#include "tests/support/recovery_mail.h"
 
 #include "engine/app.h"
 #include "engine/world.h"
@@ -10,10 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace platform_tests {
@@ -334,20 +333,6 @@ TYPED_TEST(BackendClientTest, RealtimeTokenIsBoundToThePlayerAndTheApp) {
               std::nullopt);
 }
 
-// The code a recovery mail in the outbox carries.
-std::string recoveryCode(const std::filesystem::path& outbox) {
-    constexpr std::string_view kMarker = "Your one-time code: ";
-    for (const auto& mail : std::filesystem::directory_iterator(outbox)) {
-        std::ifstream in(mail.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string body = text.str();
-        if (const auto at = body.find(kMarker); at != std::string::npos)
-            return body.substr(at + kMarker.size(), body.find('\n', at) - at - kMarker.size());
-    }
-    return "";
-}
-
 TYPED_TEST(BackendClientTest, ARecoveryCodeSetsANewPasswordOnce) {
     ASSERT_TRUE(succeeded(this->registerUser(this->a, "ada@example.com", "old-secret")));
     EXPECT_TRUE(failedWith(requestDone(this->world, this->a.app,
@@ -359,7 +344,8 @@ TYPED_TEST(BackendClientTest, ARecoveryCodeSetsANewPasswordOnce) {
     ASSERT_TRUE(succeeded(requestDone(this->world, this->a.app, [&](auto onDone, auto onError) {
         this->a.client->SendAccountRecoveryEmail("ada@example.com", onDone, onError);
     })));
-    const std::string code = recoveryCode(this->connector.service().dataDir() / "outbox");
+    const std::string code =
+        testing_support::recoveryCode(this->connector.service().dataDir() / "outbox");
     ASSERT_FALSE(code.empty());
 
     auto reset = [&](const std::string& password) {

@@ -10,6 +10,7 @@
 #include "server/backend/backend_service.h"
 
 #include "tests/scenes/login_device.h"
+#include "tests/scenes/recovery_steps.h"
 #include "tests/support/memory_credential_store.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -213,6 +215,22 @@ TEST_F(LoginSceneTest, PasswordRecoveryMailsOnlyAnAddressWithAnAccount) {
                                       : 0;
         EXPECT_EQ(mails, c.mails);
     }
+}
+
+// The mailed code sets a new password once; the old one then no longer signs in.
+TEST_F(LoginSceneTest, AForgottenPasswordIsReplacedWithTheMailedCode) {
+    const std::string email = "ann@example.com";
+    ASSERT_TRUE(std::holds_alternative<backend::Login>(
+        players->backend().registerUser(kTitle, email, "correct-horse-7")));
+    run(1);
+    testing_support::recoverPasswordAndSignIn(
+        *phone, email, "battery-staple-9", data.path() / "backend" / "outbox",
+        [this](const std::function<bool()>& done) { return world.runUntil(done, 10.0); });
+    EXPECT_TRUE(std::holds_alternative<backend::Login>(
+        players->backend().loginWithEmail(kTitle, email, "battery-staple-9")));
+    EXPECT_FALSE(std::holds_alternative<backend::Login>(
+        players->backend().loginWithEmail(kTitle, email, "correct-horse-7")));
+    EXPECT_FALSE(phone->app.log().contains("battery-staple-9"));
 }
 
 } // namespace

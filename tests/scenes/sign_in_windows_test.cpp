@@ -18,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -465,6 +466,58 @@ TEST(PasswordRecovery, TheWindowTellsWhetherTheMailWasSent) {
     }
 }
 
+// The recovery window's second step: the mailed code with a new password.
+TEST(PasswordRecovery, TheMailedCodeSetsANewPasswordAndTheWindowSaysHowItWent) {
+    const std::string code = "7KQ2-M9XD-4TRA";
+    struct Case {
+        const char* name;
+        std::string password;
+        std::optional<BackendError> refusal;
+        bool sent;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"too short", "five5", std::nullopt, false,
+         "The new password is too short. Choose one of at least 6 characters."},
+        {"wrong or used code", kPassword,
+         BackendError{1009, "This recovery code is wrong, used or expired."}, true,
+         "This code is wrong or was used already. Check the code in the mail, or send a new "
+         "mail."},
+        {"service failing", kPassword,
+         BackendError{1500, "The player service failed. Try again in a moment."}, true,
+         "The password was not changed: The player service failed. Try again in a moment."},
+        {"accepted", kPassword, std::nullopt, true,
+         "Your password is changed. Close this window and sign in with it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Phone phone;
+        if (c.refusal)
+            phone.backend->failWith(BackendOperation::ResetPassword, *c.refusal);
+        phone.device.start();
+        phone.openLoginWindow();
+        phone.device.click("LoginDialog/ForgotPasswordButton");
+        phone.device.type("ForgetPasswordDialog/CodeInput", code);
+        phone.device.type("ForgetPasswordDialog/NewPasswordInput", c.password);
+        phone.device.click("ForgetPasswordDialog/SetPasswordButton");
+        phone.device.click("ForgetPasswordDialog/SetPasswordButton"); // a double tap
+        phone.world.advance(0.5);
+
+        ASSERT_EQ(phone.backend->passwordResets().size(), c.sent ? 1u : 0u);
+        if (c.sent) {
+            EXPECT_EQ(phone.backend->passwordResets()[0].code, code);
+            EXPECT_EQ(phone.backend->passwordResets()[0].newPassword, c.password);
+        }
+        ASSERT_TRUE(phone.device.shown("ForgetPasswordDialog/InformationText"));
+        EXPECT_EQ(phone.device.text("ForgetPasswordDialog/InformationText"), c.told);
+        const bool accepted = c.sent && !c.refusal;
+        EXPECT_EQ(phone.device.fieldText("ForgetPasswordDialog/CodeInput").empty(), accepted);
+        EXPECT_EQ(phone.device.fieldText("ForgetPasswordDialog/NewPasswordInput").empty(), accepted)
+            << "the new password stays on screen only to be corrected";
+        EXPECT_FALSE(phone.anyLogLineHas(c.password));
+    }
+}
+
 TEST(LoginWindows, ClosingAWindowEmptiesItAndReturnsToTheLoginScreen) {
     struct Case {
         const char* window;
@@ -487,12 +540,14 @@ TEST(LoginWindows, ClosingAWindowEmptiesItAndReturnsToTheLoginScreen) {
          "InvalidInput",
          [](Phone& phone) { phone.registerThroughWindows(kEmail, "short", "Ann"); }},
         {"ForgetPasswordDialog",
-         {"EmailInput"},
+         {"EmailInput", "CodeInput", "NewPasswordInput"},
          "InformationText",
          [](Phone& phone) {
              phone.openLoginWindow();
              phone.device.click("LoginDialog/ForgotPasswordButton");
              phone.device.type("ForgetPasswordDialog/EmailInput", kEmail);
+             phone.device.type("ForgetPasswordDialog/CodeInput", "7KQ2-M9XD-4TRA");
+             phone.device.type("ForgetPasswordDialog/NewPasswordInput", "new-pass");
              phone.device.click("ForgetPasswordDialog/SendButton");
              phone.world.advance(0.5);
          }},

@@ -213,8 +213,9 @@ TEST_F(MatchmakingTest, ARoomWithoutAReadableStakeEndsInTheNotEnoughCoinsWindow)
         b.game().rooms = {listed};
         typeCode(b, "12345678");
         ASSERT_TRUE(b.click(kCodeDialog + "JoinButton"));
+        // Only the largest stake is beyond this player's coins.
         EXPECT_TRUE(b.shown("Dialog"));
-        EXPECT_EQ(b.game().payoutCoins, std::numeric_limits<std::int32_t>::max());
+        EXPECT_EQ(b.game().payoutCoins, 500) << "the refusal gives back the screen's stake";
         world.advance(0.5);
         EXPECT_FALSE(b.room->InRoom());
         EXPECT_FALSE(b.shown("MatchPlayersCanvas"));
@@ -282,6 +283,106 @@ TEST_F(MatchmakingTest, CancellingAPublicWait) {
             EXPECT_TRUE(runUntil([&] { return a.inGame() && b.inGame(); }, 15.0))
                 << "the wait goes on to a match";
         }
+    }
+}
+
+// Leaving a wait by its own controls brings back the long background keep-alive, as the
+// public cancel does.
+TEST_F(MatchmakingTest, LeavingAWaitRestoresTheLongKeepAlive) {
+    struct Case {
+        const char* name;
+        bool joinedByCode;
+        const char* control;
+    };
+    int round = 0;
+    for (const Case& c : {Case{"public wait, back button", false, "BackButton"},
+                          Case{"joined by code, cancel", true, "CancelButton"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = std::to_string(++round);
+        addClients({"AAAA00000000000" + tag, "BBBB00000000000" + tag});
+        MenuClient& a = *clients[clients.size() - 2];
+        MenuClient& b = *clients.back();
+        if (c.joinedByCode) {
+            typeCode(b, createPrivateRoom(a));
+            ASSERT_TRUE(b.click(kCodeDialog + "JoinButton"));
+            ASSERT_TRUE(runUntil([&] { return a.game().currentPlayersCount == 2; }, 3.0));
+        } else {
+            choosePublicTable(b, 4);
+            world.advance(1.0);
+        }
+        ASSERT_DOUBLE_EQ(keepAlive(b), StaticStrings::photonDisconnectTimeout);
+        ASSERT_TRUE(b.click(kCanvas + c.control));
+        world.advance(0.5);
+        EXPECT_FALSE(b.room->InRoom());
+        EXPECT_FALSE(b.shown("MatchPlayersCanvas"));
+        EXPECT_DOUBLE_EQ(keepAlive(b), StaticStrings::photonDisconnectTimeoutLong);
+    }
+}
+
+// A code that did not lead into a room leaves the private-room screen's play button making a
+// room of its own at the stake the screen shows.
+TEST_F(MatchmakingTest, AfterARefusedOrCancelledJoinThePlayButtonMakesANewRoom) {
+    struct Case {
+        const char* name;
+        bool refused; // for too few coins; otherwise joined and then cancelled
+    };
+    int round = 0;
+    for (const Case& c : {Case{"refused for the stake", true}, Case{"cancelled wait", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = std::to_string(++round);
+        addClients({"AAAA00000000000" + tag, "BBBB00000000000" + tag});
+        MenuClient& a = *clients[clients.size() - 2];
+        MenuClient& b = *clients.back();
+        const std::string code = createPrivateRoom(a);
+        if (c.refused) {
+            RoomInfo listed{code, 1, 4, true, {}};
+            listed.properties["pc"] = std::to_string(kCoins + 1);
+            b.game().rooms = {listed};
+            typeCode(b, code);
+            ASSERT_TRUE(b.click(kCodeDialog + "JoinButton"));
+            EXPECT_TRUE(b.shown("Dialog"));
+            EXPECT_FALSE(b.game().JoinedByID);
+            EXPECT_EQ(b.game().payoutCoins, 500) << "the screen's stake again";
+            ASSERT_TRUE(b.click("Dialog/OkButton"));
+        } else {
+            typeCode(b, code);
+            ASSERT_TRUE(b.click(kCodeDialog + "JoinButton"));
+            ASSERT_TRUE(runUntil([&] { return a.game().currentPlayersCount == 2; }, 3.0));
+            ASSERT_TRUE(b.click(kCanvas + "CancelButton"));
+            world.advance(0.5);
+            ASSERT_FALSE(b.room->InRoom());
+        }
+        ASSERT_TRUE(b.shown("EnterCodeDialog"));
+        ASSERT_TRUE(b.click(kCodeDialog + "CloseButton"));
+        ASSERT_TRUE(b.click(kConfiguration + "PlayButton"));
+        ASSERT_TRUE(runUntil([&] { return b.room->InRoom(); }, 2.0));
+        world.advance(0.5);
+        EXPECT_NE(b.room->CurrentRoomName(), code);
+        EXPECT_TRUE(b.app.log().has("Joined and created"));
+        EXPECT_TRUE(b.shown(kCanvas + "RoomIDObject"));
+        EXPECT_EQ(b.text(kCanvas + "RoomIDObject/RoomIDText"), b.room->CurrentRoomName());
+    }
+}
+
+// Quick Game plays at a public table, whichever table screen the player looked at before.
+TEST_F(MatchmakingTest, AQuickGameAfterAnotherTableScreenPlaysThePublicTwoSeatTable) {
+    int round = 0;
+    for (const char* visited : {"PrivateButton", "FourPlayerButton"}) {
+        SCOPED_TRACE(visited);
+        const std::string tag = std::to_string(++round);
+        addClients({"AAAA00000000000" + tag});
+        MenuClient& a = *clients.back();
+        ASSERT_TRUE(a.click("MenuCanvas/" + std::string(visited)));
+        ASSERT_TRUE(a.click(kConfiguration + "CloseButton"));
+        ASSERT_TRUE(a.click("MenuCanvas/QuickGameButton"));
+        world.advance(0.5);
+        ASSERT_TRUE(a.room->InRoom());
+        EXPECT_EQ(std::get<std::string>(a.room->CurrentRoomProperties().at("m")),
+                  "ClassicTwoPlayer500");
+        EXPECT_FALSE(a.shown(kCanvas + "RoomIDObject"));
+        EXPECT_TRUE(a.shown(kCanvas + "CancelGameButton"));
+        ASSERT_TRUE(runUntil([&] { return a.inGame(); }, 15.0)) << "a bot fills the seat";
+        EXPECT_EQ(a.game().opponentsIDs[0], "_BOT0");
     }
 }
 
