@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/retry_pace.h"
 #include "platform/backend_client.h"
 #include "platform/room_client.h"
 
@@ -98,6 +99,12 @@ class PlayFabManager : public engine::Behaviour {
     // Leaves the room, and drops the calls still pending for it (the bots' arrivals, the match
     // start), which would otherwise seat bots in the next room or load a match with no room.
     void leaveRoom();
+    // The pending reconnection to the room service after its connection was lost; its delay
+    // starts at the first, doubles after each failed attempt up to the last, and starts again
+    // at the first once the lobby is joined.
+    static constexpr std::string_view ReconnectRoomCall = "reconnectRoom";
+    static constexpr double FirstRoomRetrySeconds = 1.0;
+    static constexpr double LastRoomRetrySeconds = 30.0;
 
     // Sign-in (play_fab_sign_in.cpp) and the chat connection (play_fab_chat.cpp).
     // The social controller, found by its scene-object name "FacebookManager" on creation.
@@ -181,6 +188,16 @@ class PlayFabManager : public engine::Behaviour {
     void onMasterClientSwitched(const RoomPlayer& newMaster);
     void onJoinRoomFailed(const RoomError& error);
     void onRoomListUpdate(const std::vector<RoomInfo>& rooms);
+    // The room connection is gone: the wait or the room ends, the player is told, and the
+    // connection is made again, paced.
+    void roomDisconnected(const std::string& reason);
+    // A request turned down because there is no room connection: true after ending the wait and
+    // telling the player, so that it is not retried (it would fail again at once, every frame).
+    bool refusedOffline(const RoomError& error);
+    void showConnectionLost();
+    RetryPace roomRetry_{FirstRoomRetrySeconds, LastRoomRetrySeconds};
+    // Room connections lost so far: a room creation waiting for the lobby belongs to one.
+    int roomConnectionsLost_ = 0;
     engine::Routine createPublicRoom(RoomOptions options);
     // Asks for the record of the opponent in `slot`; `newcomer` logs what cannot be read.
     void requestOpponentRecord(int slot, const std::string& id, bool newcomer);
