@@ -174,7 +174,7 @@ class PlayFabManager : public engine::Behaviour {
     // connections, two menus).
     bool signInPending_ = false;
     bool startSignIn();
-    double chatRetrySeconds_ = FirstChatRetrySeconds;
+    RetryPace chatRetry_{FirstChatRetrySeconds, LastChatRetrySeconds};
 
     void recordBoughtPack(std::string_view key, const std::string& list, int index);
 
