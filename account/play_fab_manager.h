@@ -152,6 +152,7 @@ class PlayFabManager : public engine::Behaviour {
   protected:
     void Awake() override;
     void Update() override;
+    void OnApplicationPause(bool paused) override;
 
   private:
     void signedInAsGuest(const LoginResult& result);
@@ -194,6 +195,9 @@ class PlayFabManager : public engine::Behaviour {
     // A request turned down because there is no room connection: true after ending the wait and
     // telling the player, so that it is not retried (it would fail again at once, every frame).
     bool refusedOffline(const RoomError& error);
+    void reconnectRoom();
+    // The connection was due to be made again while the app was in the background.
+    bool reconnectOnResume_ = false;
     void showConnectionLost();
     RetryPace roomRetry_{FirstRoomRetrySeconds, LastRoomRetrySeconds};
     // Room connections lost so far: a room creation waiting for the lobby belongs to one.

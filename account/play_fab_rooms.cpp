@@ -469,10 +469,22 @@ void PlayFabManager::roomDisconnected(const std::string& reason) {
     // Once per run of failures: a player who dismissed the window is not shown it at each retry.
     if (firstFailure)
         showConnectionLost();
-    reschedule(ReconnectRoomCall, delay, [this] {
-        if (!room().IsConnected())
-            room().Connect(roomLogin(PlayFabId, authToken));
-    });
+    reschedule(ReconnectRoomCall, delay, [this] { reconnectRoom(); });
+}
+
+void PlayFabManager::reconnectRoom() {
+    // In the background a new connection would only run out again: it is made on the return.
+    if (app().isPaused()) {
+        reconnectOnResume_ = true;
+        return;
+    }
+    if (!room().IsConnected())
+        room().Connect(roomLogin(PlayFabId, authToken));
+}
+
+void PlayFabManager::OnApplicationPause(bool paused) {
+    if (!paused && std::exchange(reconnectOnResume_, false))
+        reconnectRoom();
 }
 
 bool PlayFabManager::refusedOffline(const RoomError& error) {

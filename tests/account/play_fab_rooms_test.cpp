@@ -510,4 +510,23 @@ TEST_F(PlayFabRoomsTest, ALostConnectionIsShownAndMadeAgainPacedAndPlayDoesNotLo
     EXPECT_TRUE(a.room->InRoom());
 }
 
+// A connection that ran out in the background is made again on the return, not over and over
+// while the app stays away.
+TEST_F(PlayFabRoomsTest, AConnectionLostInTheBackgroundIsMadeAgainOnTheReturn) {
+    addClients({"AAAA000000000001"});
+    Client& a = client(0);
+    a.room->setKeepAliveInBackground(StaticStrings::photonDisconnectTimeout);
+    connectTimes.clear();
+    a.app.setPaused(true);
+    world.advance(StaticStrings::photonDisconnectTimeout + 100.0);
+    EXPECT_FALSE(a.room->IsConnected());
+    EXPECT_TRUE(connectTimes.empty()) << "connected again while still away";
+
+    const double back = world.time();
+    a.app.setPaused(false);
+    EXPECT_TRUE(world.runUntil([&] { return a.manager->isInLobby; }, 1.0));
+    ASSERT_EQ(connectTimes.size(), 1u);
+    EXPECT_NEAR(connectTimes[0], back, 0.1);
+}
+
 } // namespace
