@@ -9,6 +9,10 @@
 void ConnectionLostController::Awake() {
     GameManager::Instance().connectionLost = this;
     app().DontDestroyOnLoad(element());
+}
+
+// After Awake, so that the scene has given the window its canvas.
+void ConnectionLostController::Start() {
     if (app().device().reachability() == engine::Reachability::NotReachable)
         showDialog();
 }

@@ -21,4 +21,5 @@ class ConnectionLostController : public engine::Behaviour, public ConnectionLost
 
   protected:
     void Awake() override;
+    void Start() override;
 };
