@@ -174,6 +174,8 @@ void WsSession::closeAfterWrites(websocket::close_code code, std::string reason)
     if (closing_)
         return;
     closing_ = closeReason(code, std::move(reason));
+    // A pending ping would hold a server that is shutting down until it is due.
+    pingTimer_.cancel();
     if (!writing_)
         startClose();
 }
