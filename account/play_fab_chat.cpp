@@ -8,7 +8,6 @@
 #include "engine/app.h"
 #include "engine/log.h"
 
-#include <algorithm>
 #include <string>
 
 void PlayFabManager::connectToChat() {
@@ -30,7 +29,7 @@ void PlayFabManager::attachChatCallbacks(ChatClient& client) {
     const engine::Lifetime& alive = lifetime();
     client.callbacks = ChatCallbacks{};
     client.callbacks.OnConnected = alive.guard([this] {
-        chatRetrySeconds_ = FirstChatRetrySeconds;
+        chatRetry_.reset();
         chatClient->Subscribe({std::string(InvitationsChannel)});
     });
     client.callbacks.OnSubscribed = alive.guard([this](const std::vector<std::string>&) {
@@ -44,10 +43,7 @@ void PlayFabManager::chatDisconnected(const std::string& reason) {
     // Switching user closes the connection as it removes this manager.
     if (element().destroyRequested())
         return;
-    // A chat service that is down answers every attempt at once: retrying without a pause
-    // would spin, so the pause grows with each failure in a row.
-    const double delay = chatRetrySeconds_;
-    chatRetrySeconds_ = std::min(chatRetrySeconds_ * 2, LastChatRetrySeconds);
+    const double delay = chatRetry_.next();
     engine::Debug::Log("Disconnected from the chat service: " + reason + " Connecting again in " +
                        std::to_string(static_cast<int>(delay)) + " s.");
     reschedule(ReconnectChatCall, delay, [this] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/retry_pace.h"
 #include "platform/backend_client.h"
 #include "platform/room_client.h"
 
@@ -98,6 +99,12 @@ class PlayFabManager : public engine::Behaviour {
     // Leaves the room, and drops the calls still pending for it (the bots' arrivals, the match
     // start), which would otherwise seat bots in the next room or load a match with no room.
     void leaveRoom();
+    // The pending reconnection to the room service after its connection was lost; its delay
+    // starts at the first, doubles after each failed attempt up to the last, and starts again
+    // at the first once the lobby is joined.
+    static constexpr std::string_view ReconnectRoomCall = "reconnectRoom";
+    static constexpr double FirstRoomRetrySeconds = 1.0;
+    static constexpr double LastRoomRetrySeconds = 30.0;
 
     // Sign-in (play_fab_sign_in.cpp) and the chat connection (play_fab_chat.cpp).
     // The social controller, found by its scene-object name "FacebookManager" on creation.
@@ -150,6 +157,7 @@ class PlayFabManager : public engine::Behaviour {
   protected:
     void Awake() override;
     void Update() override;
+    void OnApplicationPause(bool paused) override;
 
   private:
     void signedInAsGuest(const LoginResult& result);
@@ -174,7 +182,7 @@ class PlayFabManager : public engine::Behaviour {
     bool startSignIn();
     // A new password is being set: a second tap would spend the code and then be refused.
     bool passwordResetPending_ = false;
-    double chatRetrySeconds_ = FirstChatRetrySeconds;
+    RetryPace chatRetry_{FirstChatRetrySeconds, LastChatRetrySeconds};
 
     void recordBoughtPack(std::string_view key, const std::string& list, int index);
 
@@ -188,6 +196,19 @@ class PlayFabManager : public engine::Behaviour {
     void onMasterClientSwitched(const RoomPlayer& newMaster);
     void onJoinRoomFailed(const RoomError& error);
     void onRoomListUpdate(const std::vector<RoomInfo>& rooms);
+    // The room connection is gone: the wait or the room ends, the player is told, and the
+    // connection is made again, paced.
+    void roomDisconnected(const std::string& reason);
+    // A request turned down because there is no room connection: true after ending the wait and
+    // telling the player, so that it is not retried (it would fail again at once, every frame).
+    bool refusedOffline(const RoomError& error);
+    void reconnectRoom();
+    // The connection was due to be made again while the app was in the background.
+    bool reconnectOnResume_ = false;
+    void showConnectionLost();
+    RetryPace roomRetry_{FirstRoomRetrySeconds, LastRoomRetrySeconds};
+    // Room connections lost so far: a room creation waiting for the lobby belongs to one.
+    int roomConnectionsLost_ = 0;
     engine::Routine createPublicRoom(RoomOptions options);
     // Asks for the record of the opponent in `slot`; `newcomer` logs what cannot be read.
     void requestOpponentRecord(int slot, const std::string& id, bool newcomer);

@@ -1,4 +1,5 @@
 // The room side of PlayFabManager: connection, matchmaking, opponent slots and computer players.
+#include "account/connection_lost_window.h"
 #include "account/matchmaking_screen.h"
 #include "account/play_fab_manager.h"
 
@@ -52,6 +53,11 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
 }
 
+RealtimeLogin roomLogin(const std::string& id, const std::string& token) {
+    return RealtimeLogin{trimmed(StaticStrings::PhotonAppID),
+                         std::string(StaticStrings::GameVersion), id, token};
+}
+
 bool inSlots(const std::string& id) {
     const auto& ids = GameManager::Instance().opponentsIDs;
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -76,9 +82,17 @@ void PlayFabManager::attachRoomCallbacks(RoomClient& client) {
         isInMaster = true;
         room().JoinLobby();
     });
-    on.OnJoinedLobby = alive.guard([this] { isInLobby = true; });
-    on.OnJoinRandomFailed = alive.guard([this](const RoomError&) { onJoinRandomFailed(); });
+    on.OnJoinedLobby = alive.guard([this] {
+        isInLobby = true;
+        roomRetry_.reset();
+    });
+    on.OnJoinRandomFailed = alive.guard([this](const RoomError& error) {
+        if (!refusedOffline(error))
+            onJoinRandomFailed();
+    });
     on.OnCreateRoomFailed = alive.guard([this](const RoomError& error) {
+        if (refusedOffline(error))
+            return;
         engine::Debug::Log("Create room failed: " + error.message);
         CreatePrivateRoom();
     });
@@ -92,9 +106,8 @@ void PlayFabManager::attachRoomCallbacks(RoomClient& client) {
     on.OnLeftRoom = alive.guard([this] { onLeftRoom(); });
     on.OnRoomListUpdate =
         alive.guard([this](const std::vector<RoomInfo>& rooms) { onRoomListUpdate(rooms); });
-    on.OnDisconnected = [](const std::string& reason) {
-        engine::Debug::Log("Disconnected from the room service: " + reason);
-    };
+    on.OnDisconnected =
+        alive.guard([this](const std::string& reason) { roomDisconnected(reason); });
     app().single<RoomEventStream>().subscribeLeft(
         lifetime(), [this](const RoomPlayer& player) { onPlayerLeftRoom(player); });
 }
@@ -110,8 +123,7 @@ void PlayFabManager::GetPhotonToken() {
 }
 
 void PlayFabManager::OnPhotonAuthenticationSuccess(const std::string& token) {
-    room().Connect(RealtimeLogin{trimmed(StaticStrings::PhotonAppID),
-                                 std::string(StaticStrings::GameVersion), PlayFabId, token});
+    room().Connect(roomLogin(PlayFabId, token));
     authToken = token;
     getPlayerDataRequest();
     connectToChat();
@@ -137,8 +149,12 @@ void PlayFabManager::onJoinRandomFailed() {
 }
 
 engine::Routine PlayFabManager::createPublicRoom(RoomOptions options) {
+    const int connection = roomConnectionsLost_;
     while (!(isInMaster && isInLobby))
         co_await engine::WaitSeconds(kRoomCreationPoll);
+    // The wait it was for ended with the lost connection; the player is back in the menu.
+    if (connection != roomConnectionsLost_)
+        co_return;
     room().CreateRoom("", options);
 }
 
@@ -411,6 +427,8 @@ void PlayFabManager::onMasterClientSwitched(const RoomPlayer& newMaster) {
 }
 
 void PlayFabManager::onJoinRoomFailed(const RoomError& error) {
+    if (refusedOffline(error))
+        return;
     const MyGameType type = GameManager::Instance().type;
     engine::Debug::Log("Join room failed: " + error.message + " (game type " +
                        std::to_string(static_cast<int>(type)) + ")");
@@ -425,4 +443,66 @@ void PlayFabManager::onRoomListUpdate(const std::vector<RoomInfo>& rooms) {
     listed.clear();
     std::copy_if(rooms.begin(), rooms.end(), std::back_inserter(listed),
                  [](const RoomInfo& info) { return info.playerCount > 0; });
+}
+
+void PlayFabManager::roomDisconnected(const std::string& reason) {
+    // Switching user closes the connection as it removes this manager.
+    if (element().destroyRequested()) {
+        engine::Debug::Log("Disconnected from the room service: " + reason);
+        return;
+    }
+    const bool firstFailure = roomRetry_.fresh();
+    const double delay = roomRetry_.next();
+    engine::Debug::Log("Disconnected from the room service: " + reason + " Connecting again in " +
+                       std::to_string(static_cast<int>(delay)) + " s.");
+    isInMaster = isInLobby = false;
+    ++roomConnectionsLost_;
+    // The room went with the connection: nothing pending for it may run.
+    leaveRoom();
+    GameManager& game = GameManager::Instance();
+    roomOwner = game.roomOwner = false;
+    // A match under way keeps its seats until its own end resets them.
+    if (!game.gameSceneStarted)
+        game.resetAllData();
+    if (screen)
+        screen->closeScreen();
+    // Once per run of failures: a player who dismissed the window is not shown it at each retry.
+    if (firstFailure)
+        showConnectionLost();
+    reschedule(ReconnectRoomCall, delay, [this] { reconnectRoom(); });
+}
+
+void PlayFabManager::reconnectRoom() {
+    // In the background a new connection would only run out again: it is made on the return.
+    if (app().isPaused()) {
+        reconnectOnResume_ = true;
+        return;
+    }
+    if (!room().IsConnected())
+        room().Connect(roomLogin(PlayFabId, authToken));
+}
+
+void PlayFabManager::OnApplicationPause(bool paused) {
+    if (!paused && std::exchange(reconnectOnResume_, false))
+        reconnectRoom();
+}
+
+bool PlayFabManager::refusedOffline(const RoomError& error) {
+    if (error.code != RoomErrorCode::NotConnected)
+        return false;
+    engine::Debug::Log("Room request refused: " + error.message);
+    leaveRoom();
+    if (screen)
+        screen->closeScreen();
+    showConnectionLost();
+    return true;
+}
+
+void PlayFabManager::showConnectionLost() {
+    const engine::Element* holder = app().find(ConnectionLostWindow::ElementName);
+    if (ConnectionLostWindow* window = holder ? holder->get<ConnectionLostWindow>() : nullptr)
+        window->showDialog();
+    else
+        engine::Debug::LogWarning("The game server cannot be reached, and there is no window to "
+                                  "say so.");
 }
