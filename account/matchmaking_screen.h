@@ -23,6 +23,8 @@ class MatchmakingScreen {
     virtual void ShowJoinFailed(const std::string& reason) = 0;
     // The private room's start button, usable while two or more players are in the room.
     virtual void setPrivateStartEnabled(bool enabled) = 0;
+    // The wait is over without a room (the room service cannot be reached): the screen closes.
+    virtual void closeScreen() = 0;
 };
 
 // The player's own seat on the matchmaking screen (the menu's SetMyData), which random

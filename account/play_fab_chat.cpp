@@ -7,7 +7,6 @@
 #include "engine/element.h"
 #include "engine/log.h"
 
-#include <algorithm>
 #include <string>
 
 PlayFabChat::PlayFabChat(engine::Behaviour& owner, const std::string& playFabId,
@@ -33,7 +32,7 @@ void PlayFabChat::attachChatCallbacks(ChatClient& client) {
     const engine::Lifetime& alive = lifetime();
     client.callbacks = ChatCallbacks{};
     client.callbacks.OnConnected = alive.guard([this] {
-        chatRetrySeconds_ = FirstChatRetrySeconds;
+        chatRetry_.reset();
         chatClient->Subscribe({std::string(InvitationsChannel)});
     });
     client.callbacks.OnSubscribed = alive.guard([this](const std::vector<std::string>&) {
@@ -47,10 +46,7 @@ void PlayFabChat::chatDisconnected(const std::string& reason) {
     // Switching user closes the connection as it removes this manager.
     if (owner().element().destroyRequested())
         return;
-    // A chat service that is down answers every attempt at once: retrying without a pause
-    // would spin, so the pause grows with each failure in a row.
-    const double delay = chatRetrySeconds_;
-    chatRetrySeconds_ = std::min(chatRetrySeconds_ * 2, LastChatRetrySeconds);
+    const double delay = chatRetry_.next();
     engine::Debug::Log("Disconnected from the chat service: " + reason + " Connecting again in " +
                        std::to_string(static_cast<int>(delay)) + " s.");
     reschedule(ReconnectChatCall, delay, [this] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/play_fab_part.h"
+#include "account/retry_pace.h"
 
 #include <string>
 #include <string_view>
@@ -39,5 +40,5 @@ class PlayFabChat : public PlayFabPart {
     // The manager's player id and the token the backend issued, to connect with.
     const std::string& PlayFabId;
     const std::string& authToken;
-    double chatRetrySeconds_ = FirstChatRetrySeconds;
+    RetryPace chatRetry_{FirstChatRetrySeconds, LastChatRetrySeconds};
 };

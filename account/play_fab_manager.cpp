@@ -28,6 +28,10 @@ void PlayFabManager::Update() {
     chat.service();
 }
 
+void PlayFabManager::OnApplicationPause(bool paused) {
+    rooms.onApplicationPause(paused);
+}
+
 void PlayFabManager::destroy() {
     element().Destroy();
 }

@@ -25,7 +25,7 @@ class PlayFabManager : public engine::Behaviour {
 
     PlayFabPlayerData playerData{*this};
     PlayFabSignIn signIn{*this, PlayFabId, playerData, [this] { GetPhotonToken(); }};
-    PlayFabRooms rooms{*this, PlayFabId};
+    PlayFabRooms rooms{*this, PlayFabId, authToken};
     PlayFabChat chat{*this, PlayFabId, authToken};
 
     // Loads the own record, then enters the menu once the room lobby is joined. A failure is
@@ -63,4 +63,5 @@ class PlayFabManager : public engine::Behaviour {
   protected:
     void Awake() override;
     void Update() override;
+    void OnApplicationPause(bool paused) override;
 };

@@ -1,5 +1,6 @@
 #include "account/play_fab_rooms.h"
 
+#include "account/connection_lost_window.h"
 #include "account/matchmaking_screen.h"
 
 #include "core/game_manager.h"
@@ -47,6 +48,11 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
 }
 
+RealtimeLogin roomLogin(const std::string& id, const std::string& token) {
+    return RealtimeLogin{trimmed(StaticStrings::PhotonAppID),
+                         std::string(StaticStrings::GameVersion), id, token};
+}
+
 bool inSlots(const std::string& id) {
     const auto& ids = GameManager::Instance().opponentsIDs;
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -54,8 +60,9 @@ bool inSlots(const std::string& id) {
 
 } // namespace
 
-PlayFabRooms::PlayFabRooms(engine::Behaviour& owner, const std::string& playFabId)
-    : PlayFabPart(owner), PlayFabId(playFabId) {}
+PlayFabRooms::PlayFabRooms(engine::Behaviour& owner, const std::string& playFabId,
+                           const std::string& authToken)
+    : PlayFabPart(owner), PlayFabId(playFabId), authToken(authToken) {}
 
 RoomClient& PlayFabRooms::room() {
     return app().service<RoomClient>();
@@ -69,9 +76,17 @@ void PlayFabRooms::attachRoomCallbacks(RoomClient& client) {
         isInMaster = true;
         room().JoinLobby();
     });
-    on.OnJoinedLobby = alive.guard([this] { isInLobby = true; });
-    on.OnJoinRandomFailed = alive.guard([this](const RoomError&) { onJoinRandomFailed(); });
+    on.OnJoinedLobby = alive.guard([this] {
+        isInLobby = true;
+        roomRetry_.reset();
+    });
+    on.OnJoinRandomFailed = alive.guard([this](const RoomError& error) {
+        if (!refusedOffline(error))
+            onJoinRandomFailed();
+    });
     on.OnCreateRoomFailed = alive.guard([this](const RoomError& error) {
+        if (refusedOffline(error))
+            return;
         engine::Debug::Log("Create room failed: " + error.message);
         CreatePrivateRoom();
     });
@@ -85,9 +100,8 @@ void PlayFabRooms::attachRoomCallbacks(RoomClient& client) {
     on.OnLeftRoom = alive.guard([this] { onLeftRoom(); });
     on.OnRoomListUpdate =
         alive.guard([this](const std::vector<RoomInfo>& rooms) { onRoomListUpdate(rooms); });
-    on.OnDisconnected = [](const std::string& reason) {
-        engine::Debug::Log("Disconnected from the room service: " + reason);
-    };
+    on.OnDisconnected =
+        alive.guard([this](const std::string& reason) { roomDisconnected(reason); });
     app().single<RoomEventStream>().subscribeLeft(
         lifetime(), [this](const RoomPlayer& player) { onPlayerLeftRoom(player); });
 }
@@ -101,8 +115,7 @@ void PlayFabRooms::GetPhotonToken(std::function<void(const std::string& token)> 
 }
 
 void PlayFabRooms::connect(const std::string& token) {
-    room().Connect(RealtimeLogin{trimmed(StaticStrings::PhotonAppID),
-                                 std::string(StaticStrings::GameVersion), PlayFabId, token});
+    room().Connect(roomLogin(PlayFabId, token));
 }
 
 void PlayFabRooms::JoinRoomAndStartGame() {
@@ -124,8 +137,12 @@ void PlayFabRooms::onJoinRandomFailed() {
 }
 
 engine::Routine PlayFabRooms::createPublicRoom(RoomOptions options) {
+    const int connection = roomConnectionsLost_;
     while (!(isInMaster && isInLobby))
         co_await engine::WaitSeconds(kRoomCreationPoll);
+    // The wait it was for ended with the lost connection; the player is back in the menu.
+    if (connection != roomConnectionsLost_)
+        co_return;
     room().CreateRoom("", options);
 }
 
@@ -396,6 +413,8 @@ void PlayFabRooms::onMasterClientSwitched(const RoomPlayer& newMaster) {
 }
 
 void PlayFabRooms::onJoinRoomFailed(const RoomError& error) {
+    if (refusedOffline(error))
+        return;
     const MyGameType type = GameManager::Instance().type;
     engine::Debug::Log("Join room failed: " + error.message + " (game type " +
                        std::to_string(static_cast<int>(type)) + ")");
@@ -431,4 +450,66 @@ void PlayFabRooms::LoadGameScene() {
         return;
     game.gameSceneStarted = true;
     app().LoadScene(game.GameScene);
+}
+
+void PlayFabRooms::roomDisconnected(const std::string& reason) {
+    // Switching user closes the connection as it removes this manager.
+    if (owner().element().destroyRequested()) {
+        engine::Debug::Log("Disconnected from the room service: " + reason);
+        return;
+    }
+    const bool firstFailure = roomRetry_.fresh();
+    const double delay = roomRetry_.next();
+    engine::Debug::Log("Disconnected from the room service: " + reason + " Connecting again in " +
+                       std::to_string(static_cast<int>(delay)) + " s.");
+    isInMaster = isInLobby = false;
+    ++roomConnectionsLost_;
+    // The room went with the connection: nothing pending for it may run.
+    leaveRoom();
+    GameManager& game = GameManager::Instance();
+    roomOwner = game.roomOwner = false;
+    // A match under way keeps its seats until its own end resets them.
+    if (!game.gameSceneStarted)
+        game.resetAllData();
+    if (screen)
+        screen->closeScreen();
+    // Once per run of failures: a player who dismissed the window is not shown it at each retry.
+    if (firstFailure)
+        showConnectionLost();
+    reschedule(ReconnectRoomCall, delay, [this] { reconnectRoom(); });
+}
+
+void PlayFabRooms::reconnectRoom() {
+    // In the background a new connection would only run out again: it is made on the return.
+    if (app().isPaused()) {
+        reconnectOnResume_ = true;
+        return;
+    }
+    if (!room().IsConnected())
+        room().Connect(roomLogin(PlayFabId, authToken));
+}
+
+void PlayFabRooms::onApplicationPause(bool paused) {
+    if (!paused && std::exchange(reconnectOnResume_, false))
+        reconnectRoom();
+}
+
+bool PlayFabRooms::refusedOffline(const RoomError& error) {
+    if (error.code != RoomErrorCode::NotConnected)
+        return false;
+    engine::Debug::Log("Room request refused: " + error.message);
+    leaveRoom();
+    if (screen)
+        screen->closeScreen();
+    showConnectionLost();
+    return true;
+}
+
+void PlayFabRooms::showConnectionLost() {
+    const engine::Element* holder = app().find(ConnectionLostWindow::ElementName);
+    if (ConnectionLostWindow* window = holder ? holder->get<ConnectionLostWindow>() : nullptr)
+        window->showDialog();
+    else
+        engine::Debug::LogWarning("The game server cannot be reached, and there is no window to "
+                                  "say so.");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/play_fab_part.h"
+#include "account/retry_pace.h"
 #include "platform/backend_client.h"
 #include "platform/room_client.h"
 
@@ -19,7 +20,8 @@ class MatchmakingScreen;
 // (a match starting, a client ready to play).
 class PlayFabRooms : public PlayFabPart {
   public:
-    PlayFabRooms(engine::Behaviour& owner, const std::string& playFabId);
+    PlayFabRooms(engine::Behaviour& owner, const std::string& playFabId,
+                 const std::string& authToken);
 
     // Progress of the room connection: its master server reached, its lobby joined.
     bool isInMaster = false;
@@ -74,6 +76,14 @@ class PlayFabRooms : public PlayFabPart {
     // Leaves the room, and drops the calls still pending for it (the bots' arrivals, the match
     // start), which would otherwise seat bots in the next room or load a match with no room.
     void leaveRoom();
+    // The pending reconnection to the room service after its connection was lost; its delay
+    // starts at the first, doubles after each failed attempt up to the last, and starts again
+    // at the first once the lobby is joined.
+    static constexpr std::string_view ReconnectRoomCall = "reconnectRoom";
+    static constexpr double FirstRoomRetrySeconds = 1.0;
+    static constexpr double LastRoomRetrySeconds = 30.0;
+    // The app went to the background (true) or came back (false).
+    void onApplicationPause(bool paused);
 
   private:
     void onJoinRandomFailed();
@@ -85,6 +95,19 @@ class PlayFabRooms : public PlayFabPart {
     void onMasterClientSwitched(const RoomPlayer& newMaster);
     void onJoinRoomFailed(const RoomError& error);
     void onRoomListUpdate(const std::vector<RoomInfo>& rooms);
+    // The room connection is gone: the wait or the room ends, the player is told, and the
+    // connection is made again, paced.
+    void roomDisconnected(const std::string& reason);
+    // A request turned down because there is no room connection: true after ending the wait and
+    // telling the player, so that it is not retried (it would fail again at once, every frame).
+    bool refusedOffline(const RoomError& error);
+    void reconnectRoom();
+    // The connection was due to be made again while the app was in the background.
+    bool reconnectOnResume_ = false;
+    void showConnectionLost();
+    RetryPace roomRetry_{FirstRoomRetrySeconds, LastRoomRetrySeconds};
+    // Room connections lost so far: a room creation waiting for the lobby belongs to one.
+    int roomConnectionsLost_ = 0;
     engine::Routine createPublicRoom(RoomOptions options);
     // Asks for the record of the opponent in `slot`; `newcomer` logs what cannot be read.
     void requestOpponentRecord(int slot, const std::string& id, bool newcomer);
@@ -94,8 +117,10 @@ class PlayFabRooms : public PlayFabPart {
     void closeRoom();
     RoomClient& room();
 
-    // The manager's player id: the nickname this client has in the room service.
+    // The manager's player id (the nickname this client has in the room service) and the token
+    // the backend issued, to connect again with.
     const std::string& PlayFabId;
+    const std::string& authToken;
     // Asked to leave an abandoned private room: later master changes of it are not its own.
     bool leavingRoom_ = false;
 };

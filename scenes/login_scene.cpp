@@ -6,6 +6,7 @@
 #include "account/static_game_variables_controller.h"
 #include "core/game_manager.h"
 #include "core/player_data.h"
+#include "scenes/connection_lost_window.h"
 #include "scenes/scene_parts.h"
 
 #include "engine/app.h"
@@ -173,6 +174,7 @@ void buildLoginScene(Element& root) {
     information.SetActive(false);
 
     const Controllers controllers = longLivedControllers(root);
+    buildConnectionLostWindow(root);
     PlayFabManager& playFab = controllers.playFab;
     FacebookManager& facebook = controllers.facebook;
 

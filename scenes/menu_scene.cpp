@@ -1,6 +1,7 @@
 #include "scenes/menu_scene.h"
 
 #include "core/static_strings.h"
+#include "scenes/connection_lost_window.h"
 #include "scenes/scene_parts.h"
 #include "ui/control_avatars.h"
 #include "ui/enter_private_code_dialog_controller.h"
@@ -331,6 +332,7 @@ void buildMenuScene(Element& root) {
     buildCodeDialog(root, configuration);
     buildMatchmaking(root, menu, configuration, *root.find("EnterCodeDialog"));
     buildSmallWindows(root, menu);
+    buildConnectionLostWindow(root);
 
     controller.SetAsLastSibling();
     controller.SetActive(true);

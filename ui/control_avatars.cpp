@@ -184,6 +184,13 @@ void ControlAvatars::cancelMatching() {
     });
 }
 
+void ControlAvatars::closeScreen() {
+    CancelInvoke(CancelMatchingCall);
+    CancelInvoke(LongTimeMessageCall);
+    hideLongTimeMessage();
+    setShown(matchPlayersCanvas, false);
+}
+
 void ControlAvatars::leaveRoom() {
     if (PlayFabManager* playFab = manager())
         playFab->leaveRoom();

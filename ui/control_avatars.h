@@ -48,6 +48,7 @@ class ControlAvatars : public engine::Behaviour, public MatchmakingScreen {
     void updateRoomID(const std::string& id) override;
     void ShowJoinFailed(const std::string& error) override;
     void setPrivateStartEnabled(bool enabled) override;
+    void closeScreen() override;
 
     // The screen's controls.
     void ShareCode();

@@ -21,8 +21,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto kConnectTimeout = 5s;
-// With a ping every few seconds, this much silence means the server or the network is gone.
-constexpr auto kIdleTimeout = 15s;
 constexpr auto kCloseWait = 500ms;
 
 } // namespace
@@ -67,11 +65,16 @@ void WsConnection::connect() {
                     // Small frames go out at once rather than waiting to be coalesced.
                     beast::error_code ignored;
                     beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
+                    // The stream's own idle timer counts only whole messages, not the pongs
+                    // that answer our pings, so it would cut a quiet but live connection: the
+                    // silence is watched here instead (ping()).
                     websocket::stream_base::timeout timeouts{};
                     timeouts.handshake_timeout = kConnectTimeout;
-                    timeouts.idle_timeout = kIdleTimeout;
+                    timeouts.idle_timeout = websocket::stream_base::none();
                     timeouts.keep_alive_pings = false;
                     ws_.set_option(timeouts);
+                    ws_.control_callback(
+                        [this](websocket::frame_type, beast::string_view) { heard(); });
                     ws_.read_message_max(realtime::wire::kMaxFrameBytes);
                     ws_.async_handshake(host_ + ":" + port_, path_,
                                         [this](beast::error_code shaken) {
@@ -85,6 +88,7 @@ void WsConnection::connect() {
 
 void WsConnection::onConnected() {
     open_ = true;
+    heard();
     writeNext();
     read();
     ping();
@@ -96,6 +100,7 @@ void WsConnection::read() {
             return;
         if (error)
             return failWith(error);
+        heard();
         const std::string frame = beast::buffers_to_string(buffer_.data());
         buffer_.consume(buffer_.size());
         try {
@@ -129,12 +134,19 @@ void WsConnection::ping() {
     pingTimer_.async_wait([this](beast::error_code error) {
         if (error || done_)
             return;
+        if (std::chrono::steady_clock::now() - lastHeard_ > std::chrono::seconds(kSilenceSeconds))
+            return fail("The " + service_ + " stopped answering. Check the network, then " +
+                        "connect again.");
         ws_.async_ping({}, [this](beast::error_code pinged) {
             if (pinged && !done_)
                 return failWith(pinged);
         });
         ping();
     });
+}
+
+void WsConnection::heard() {
+    lastHeard_ = std::chrono::steady_clock::now();
 }
 
 void WsConnection::shutdown() {

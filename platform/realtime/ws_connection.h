@@ -8,6 +8,7 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -19,11 +20,13 @@ namespace realtime_clients {
 // One WebSocket connection to a realtime service of ludo-server, worked by an IO thread of its
 // own: it connects, sends the first frame, then sends frames in the order submitted and hands
 // every frame it reads to `onFrame`. While open it pings every kPingSeconds, which the server
-// takes as the session's heartbeat. It never reconnects: once lost, it calls `onClosed` once
-// with why, and a new connection is needed.
+// takes as the session's heartbeat; anything heard from the server (a frame, a pong, a ping)
+// shows it is there, and kSilenceSeconds without any of it means it is gone. It never
+// reconnects: once lost, it calls `onClosed` once with why, and a new connection is needed.
 class WsConnection {
   public:
     static constexpr int kPingSeconds = 5;
+    static constexpr int kSilenceSeconds = 15;
 
     struct Handlers {
         // IO thread. Throwing (a frame that cannot be read) ends the connection.
@@ -50,6 +53,8 @@ class WsConnection {
     void read();
     void writeNext();
     void ping();
+    // Something came from the server: it is still there.
+    void heard();
     void shutdown();
     void fail(const std::string& reason);
     void failWith(const boost::beast::error_code& error);
@@ -67,6 +72,7 @@ class WsConnection {
     boost::beast::flat_buffer buffer_;
     boost::asio::steady_timer pingTimer_;
     boost::asio::steady_timer closeTimer_;
+    std::chrono::steady_clock::time_point lastHeard_;
     std::deque<std::string> outgoing_; // the front one is being written once open
     bool open_ = false;
     bool writing_ = false;

@@ -30,7 +30,7 @@ websocket::close_reason closeReason(websocket::close_code code, std::string reas
 } // namespace
 
 WsSession::WsSession(net::ip::tcp::socket&& socket, HubPort& port)
-    : ws_(std::move(socket)), port_(port) {
+    : ws_(std::move(socket)), pingTimer_(ws_.get_executor()), port_(port) {
     // Events are small and must go out at once: without this, Nagle's algorithm and delayed
     // acknowledgements hold them back for tens of milliseconds.
     beast::error_code ignored;
@@ -47,7 +47,7 @@ void WsSession::run(UpgradeRequest request) {
         self->ws_.control_callback(
             [weak = std::weak_ptr(self)](websocket::frame_type kind, beast::string_view) {
                 const auto alive = weak.lock();
-                if (alive && alive->session_ && kind == websocket::frame_type::ping)
+                if (alive && alive->session_ && kind != websocket::frame_type::close)
                     alive->port_.heartbeat(*alive->session_);
             });
         self->ws_.async_accept(request, beast::bind_front_handler(&WsSession::onAccept, self));
@@ -77,6 +77,18 @@ void WsSession::onAccept(beast::error_code error) {
     if (error)
         return finish();
     read();
+    ping();
+}
+
+void WsSession::ping() {
+    pingTimer_.expires_after(kPingInterval);
+    pingTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
+        if (error || self->closing_ || self->finished_)
+            return;
+        // A failed ping means the connection is gone, which the read in progress reports.
+        self->ws_.async_ping({}, [self](beast::error_code) {});
+        self->ping();
+    });
 }
 
 void WsSession::read() {
@@ -162,6 +174,8 @@ void WsSession::closeAfterWrites(websocket::close_code code, std::string reason)
     if (closing_)
         return;
     closing_ = closeReason(code, std::move(reason));
+    // A pending ping would hold a server that is shutting down until it is due.
+    pingTimer_.cancel();
     if (!writing_)
         startClose();
 }
@@ -177,6 +191,7 @@ void WsSession::finish() {
     if (finished_)
         return;
     finished_ = true;
+    pingTimer_.cancel();
     if (session_)
         port_.close(*std::exchange(session_, std::nullopt));
     beast::error_code ignored;

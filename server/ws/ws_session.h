@@ -3,12 +3,14 @@
 #include "server/ws/hub_port.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -19,10 +21,13 @@ namespace realtime::ws {
 using UpgradeRequest = boost::beast::http::request<boost::beast::http::string_body>;
 
 // One WebSocket connection to a hub. Its first frame must be Connect; after that every text
-// frame is a request and any frame or ping counts as a heartbeat. All its work runs on its
-// own strand; one write is in flight at a time, with a bounded queue behind it.
+// frame is a request, and any frame, ping or pong counts as a heartbeat. It pings the client
+// every kPingInterval, so a client that only answers pings stays alive. All its work runs on
+// its own strand; one write is in flight at a time, with a bounded queue behind it.
 class WsSession final : public Outbox, public std::enable_shared_from_this<WsSession> {
   public:
+    static constexpr std::chrono::seconds kPingInterval{5};
+
     WsSession(boost::asio::ip::tcp::socket&& socket, HubPort& port);
 
     // Completes the handshake of an upgrade request already read.
@@ -35,6 +40,7 @@ class WsSession final : public Outbox, public std::enable_shared_from_this<WsSes
   private:
     void onAccept(boost::beast::error_code error);
     void read();
+    void ping();
     void onRead(boost::beast::error_code error);
     void handle(const std::string& text);
     void send(Frame frame);
@@ -48,6 +54,7 @@ class WsSession final : public Outbox, public std::enable_shared_from_this<WsSes
 
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
     boost::beast::flat_buffer buffer_;
+    boost::asio::steady_timer pingTimer_;
     HubPort& port_;
     std::optional<SessionId> session_;
     std::deque<Frame> queue_;

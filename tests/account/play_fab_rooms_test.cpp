@@ -1,3 +1,4 @@
+#include "account/connection_lost_window.h"
 #include "account/matchmaking_screen.h"
 #include "account/play_fab_manager.h"
 
@@ -48,10 +49,12 @@ class RecordingScreen : public MatchmakingScreen {
     void updateRoomID(const std::string& id) override { roomId = id; }
     void ShowJoinFailed(const std::string&) override { ++joinFailed; }
     void setPrivateStartEnabled(bool enabled) override { privateStart = enabled; }
+    void closeScreen() override { ++closed; }
 
     std::vector<std::string> calls;
     std::string roomId;
     int joinFailed = 0;
+    int closed = 0;
     bool privateStart = false;
 
   private:
@@ -85,9 +88,31 @@ struct Client : testing_support::SignedInClient {
     std::unique_ptr<RecordingScreen> screen;
 };
 
+// Stands for the connection-lost window: counts how often it was shown.
+class CountingWindow : public engine::Behaviour, public ConnectionLostWindow {
+  public:
+    void showDialog() override { ++shown; }
+    int shown = 0;
+};
+
 class PlayFabRoomsTest : public ::testing::Test {
   protected:
-    PlayFabRoomsTest() : hub(testing_support::acceptingRoomHubConfig()) {}
+    // The hub takes every token, except while the test has it refuse them all, as a server
+    // that cannot be reached does; it notes when it was asked.
+    PlayFabRoomsTest() : hub(config()) {}
+
+    realtime::RoomHubConfig config() {
+        realtime::RoomHubConfig accepting = testing_support::acceptingRoomHubConfig();
+        accepting.verifyToken = [this, accept = accepting.verifyToken](
+                                    const std::string& token, const std::string& username,
+                                    const std::string& app) -> std::optional<std::string> {
+            connectTimes.push_back(world.time());
+            if (refuseConnections)
+                return std::nullopt;
+            return accept(token, username, app);
+        };
+        return accepting;
+    }
 
     // Signed-in clients in the menu; each backend knows every player's record. Returns the
     // index of the first.
@@ -128,6 +153,8 @@ class PlayFabRoomsTest : public ::testing::Test {
         return timeUntil([&] { return c.room->InRoom(); }, 2.0);
     }
 
+    bool refuseConnections = false;
+    std::vector<double> connectTimes;
     // The hub outlives the Apps, whose room clients close their sessions when they go.
     realtime::RoomHub hub;
     engine::World world;
@@ -435,6 +462,71 @@ TEST_F(PlayFabRoomsTest, JoiningAMissingPrivateRoomShowsTheFailure) {
     world.advance(1.0);
     EXPECT_FALSE(a.room->InRoom());
     EXPECT_EQ(a.screen->joinFailed, 1);
+}
+
+// A lost room connection is shown at once and made again, paced; PLAY meanwhile is refused
+// once (no join -> create -> private room loop) and closes the wait; once the service is back
+// the lobby is joined again and PLAY finds a room.
+TEST_F(PlayFabRoomsTest, ALostConnectionIsShownAndMadeAgainPacedAndPlayDoesNotLoop) {
+    addClients({"AAAA000000000001"});
+    Client& a = client(0);
+    a.withScreen();
+    CountingWindow* window = nullptr;
+    a.run([&](PlayFabManager&) {
+        window = &a.app.sceneRoot()
+                      .createChild(std::string(ConnectionLostWindow::ElementName))
+                      .add<CountingWindow>();
+    });
+    refuseConnections = true;
+    connectTimes.clear();
+    const double lost = world.time();
+    a.run([&](PlayFabManager&) { a.room->Disconnect(); });
+    world.advance(0.1);
+    EXPECT_EQ(window->shown, 1) << "the loss is shown at once";
+    EXPECT_FALSE(a.manager->rooms.isInLobby);
+    EXPECT_EQ(a.screen->closed, 1) << "the wait ends with its room";
+
+    a.play(MyGameType::TwoPlayer, 500);
+    world.advance(0.5);
+    EXPECT_EQ(a.app.log().count("Room request refused"), 1u);
+    EXPECT_FALSE(a.app.log().contains("Create Room:"));
+    EXPECT_EQ(a.screen->closed, 2);
+    EXPECT_EQ(window->shown, 2) << "the refused PLAY says why";
+
+    world.advance(100.0);
+    const std::vector<double> pauses = {1, 2, 4, 8, 16, 30, 30};
+    ASSERT_GE(connectTimes.size(), pauses.size());
+    double previous = lost;
+    for (std::size_t i = 0; i < pauses.size(); ++i) {
+        EXPECT_NEAR(connectTimes[i] - previous, pauses[i], 0.1) << "attempt " << i;
+        previous = connectTimes[i];
+    }
+    EXPECT_EQ(window->shown, 2) << "failed attempts in a row are not shown one by one";
+
+    refuseConnections = false;
+    EXPECT_TRUE(world.runUntil([&] { return a.manager->rooms.isInLobby; }, 31.0));
+    a.play(MyGameType::TwoPlayer, 500);
+    enterRoom(a);
+    EXPECT_TRUE(a.room->InRoom());
+}
+
+// A connection that ran out in the background is made again on the return, not over and over
+// while the app stays away.
+TEST_F(PlayFabRoomsTest, AConnectionLostInTheBackgroundIsMadeAgainOnTheReturn) {
+    addClients({"AAAA000000000001"});
+    Client& a = client(0);
+    a.room->setKeepAliveInBackground(StaticStrings::photonDisconnectTimeout);
+    connectTimes.clear();
+    a.app.setPaused(true);
+    world.advance(StaticStrings::photonDisconnectTimeout + 100.0);
+    EXPECT_FALSE(a.room->IsConnected());
+    EXPECT_TRUE(connectTimes.empty()) << "connected again while still away";
+
+    const double back = world.time();
+    a.app.setPaused(false);
+    EXPECT_TRUE(world.runUntil([&] { return a.manager->rooms.isInLobby; }, 1.0));
+    ASSERT_EQ(connectTimes.size(), 1u);
+    EXPECT_NEAR(connectTimes[0], back, 0.1);
 }
 
 } // namespace

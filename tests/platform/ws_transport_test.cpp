@@ -120,6 +120,24 @@ class Client {
     }
     void connect(const std::string& username) { connect(username, "token-" + username); }
 
+    // Stays silent for `quiet`, reading all the while (so the server's pings are answered, as
+    // an idle client's are), then sends `request`: the first frame that came, or nullopt once
+    // closed.
+    std::optional<json> silentThenSend(std::chrono::milliseconds quiet, const json& request) {
+        std::optional<beast::error_code> result;
+        beast::flat_buffer buffer;
+        ws_.async_read(buffer, [&](beast::error_code error, std::size_t) { result = error; });
+        io_.restart();
+        io_.run_for(quiet);
+        if (!result) {
+            send(request);
+            io_.run_for(kWait);
+        }
+        if (!result || *result)
+            return std::nullopt;
+        return json::parse(beast::buffers_to_string(buffer.data()));
+    }
+
     const websocket::close_reason& closeReason() const { return ws_.reason(); }
     // Closes the socket without a close frame, as a crashed client would.
     void kill() { beast::get_lowest_layer(ws_).socket().close(); }
@@ -243,6 +261,20 @@ TEST_F(WsTransportShortHeartbeat, ASilentClientIsEndedByTheTimerAndSeenLeft) {
     EXPECT_EQ((*left)["actorNumber"], 1);
     EXPECT_EQ(first->awaitType("Disconnected")["reason"].is_string(), true);
     EXPECT_FALSE(first->next());
+}
+
+// A heartbeat timeout past the server's ping interval, short enough to wait beyond.
+class WsTransportPingedHeartbeat : public WsTransport {
+  protected:
+    WsTransportPingedHeartbeat() : WsTransport(7s) {}
+};
+
+// The server's pings, answered, are the heartbeat of a client with nothing to say.
+TEST_F(WsTransportPingedHeartbeat, AClientThatOnlyAnswersPingsOutlivesTheHeartbeatTimeout) {
+    auto client = connected("AAAA000000000001");
+    const std::optional<json> answer = client->silentThenSend(12s, {{"type", "JoinLobby"}});
+    ASSERT_TRUE(answer) << "closed: " << client->closeReason().reason;
+    EXPECT_EQ((*answer)["type"], "JoinedLobby") << answer->dump();
 }
 
 TEST_F(WsTransport, AThousandEventsArriveInTheOrderRaised) {

@@ -182,7 +182,8 @@ TEST_F(LoginSceneTest, SwitchingUserForgetsThePlayerAndTheNextGuestIsANewOne) {
     const engine::Element& persistent = phone->app.persistentRoot();
     for (std::size_t i = 0; i < persistent.childCount(); ++i)
         ++kept[persistent.child(i).name()];
-    EXPECT_EQ(kept, (std::map<std::string, int>{{"FacebookManager", 1},
+    EXPECT_EQ(kept, (std::map<std::string, int>{{"ConnectionLostWindow", 1},
+                                                {"FacebookManager", 1},
                                                 {"PlayFabManager", 1},
                                                 {"StaticGameVariablesContainer", 1}}));
 }
