@@ -115,7 +115,10 @@ struct Human {
 class Table {
   public:
     Table(PlayerBackend& players, const TableConfig& config)
-        : config_(config), random_(mixed(config.seed, 0)), services_(players) {
+        : config_(config), random_(mixed(config.seed, 0)),
+          services_(players, realtime_clients::DelayProfile{config.latencyMs / 1000.0,
+                                                            config.jitterMs / 1000.0,
+                                                            mixed(config.seed, 99)}) {
         result_.seed = config.seed;
         result_.stake = StaticStrings::bidValues[static_cast<std::size_t>(
             random_.rangeInclusive(0, static_cast<int>(StaticStrings::bidValues.size()) - 1))];
@@ -524,6 +527,8 @@ std::optional<std::string> configProblem(const TableConfig& config) {
     if (!(config.leaveRate >= 0 && config.leaveRate <= 1) ||
         !(config.idleRate >= 0 && config.idleRate <= 1))
         return "rates are chances from 0 to 1";
+    if (config.latencyMs < 0 || config.jitterMs < 0 || config.jitterMs > config.latencyMs)
+        return "the delay's jitter is 0 to its latency, both in whole milliseconds";
     if (!(config.maxSeconds > 0))
         return "the virtual-time bound must be positive";
     return std::nullopt;

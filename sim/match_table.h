@@ -23,6 +23,10 @@ struct TableConfig {
     double leaveRate = 0;           // per human: the chance to leave mid-match
     double idleRate = 0;            // per decision: the chance to let the turn clock run out
     double maxSeconds = 4 * 3600.0; // virtual time; a match still on then is unfinished
+    // The room service brings each client the others' events and departures after
+    // latency ± jitter milliseconds, one sender's in the order sent.
+    int latencyMs = 0;
+    int jitterMs = 0;
     // Sees every line the clients log, with the virtual time and the client's name.
     std::function<void(const std::string& line)> echoLog;
 };

@@ -13,8 +13,8 @@
 
 const char* const kSimUsage =
     R"(Usage: ludo-sim [--matches N] [--seats 2|4] [--humans H] [--mode classic|master|quick]
-                [--seed S] [--leave-rate P] [--idle-rate P] [--offline] [--jobs J] [--log]
-                [--json]
+                [--seed S] [--leave-rate P] [--idle-rate P] [--latency MS] [--jitter MS]
+                [--offline] [--jobs J] [--log] [--json]
 
 Plays whole Ludo matches headless on virtual time, each on a fresh set of game clients that
 sign in to a real in-process player backend and meet in a real in-process room service, the
@@ -35,6 +35,10 @@ the match ended on a frozen board before anybody was placed (payouts), and it en
   --leave-rate P   chance, 0 to 1, that a person leaves mid-match (default 0)
   --idle-rate P    chance, 0 to 1, per decision that a person lets the turn clock run out
                    (default 0)
+  --latency MS     how long, in milliseconds (0 to 10000, default 0), the room service
+                   takes to bring each client the others' events and departures
+  --jitter MS      each delay varies by up to this many milliseconds either way, 0 to
+                   the latency (default 0); one sender's messages keep their order
   --offline        one person against computer seats with no room (needs --humans 1)
   --jobs J         matches played at once, each on a thread of its own, 1 to 256
                    (default 1); the results do not depend on it
@@ -78,7 +82,8 @@ std::optional<MyGameMode> parseMode(std::string_view text) {
 } // namespace
 
 ParsedFlags parseSimFlags(int argc, const char* const* argv) {
-    std::optional<std::string_view> matches, seats, humans, mode, seed, leaveRate, idleRate, jobs;
+    std::optional<std::string_view> matches, seats, humans, mode, seed, leaveRate, idleRate, jobs,
+        latency, jitter;
     SimFlags flags;
     bool offlineGiven = false, jsonGiven = false, logGiven = false;
     for (int i = 1; i < argc; ++i) {
@@ -102,6 +107,8 @@ ParsedFlags parseSimFlags(int argc, const char* const* argv) {
                                                   : option == "--leave-rate" ? &leaveRate
                                                   : option == "--idle-rate"  ? &idleRate
                                                   : option == "--jobs"       ? &jobs
+                                                  : option == "--latency"    ? &latency
+                                                  : option == "--jitter"     ? &jitter
                                                                              : nullptr;
         if (target == nullptr)
             return "unknown argument " + quoted(option) + "; see ludo-sim --help";
@@ -161,6 +168,19 @@ ParsedFlags parseSimFlags(int argc, const char* const* argv) {
                    quoted(*text);
         *rate = *value;
     }
+    if (latency) {
+        const auto value = parseInRange(*latency, 0, 10'000);
+        if (!value)
+            return "--latency wants milliseconds from 0 to 10000, not " + quoted(*latency);
+        flags.table.latencyMs = *value;
+    }
+    if (jitter) {
+        const auto value = parseInRange(*jitter, 0, flags.table.latencyMs);
+        if (!value)
+            return "--jitter wants milliseconds from 0 to the latency (" +
+                   std::to_string(flags.table.latencyMs) + "), not " + quoted(*jitter);
+        flags.table.jitterMs = *value;
+    }
     if (flags.table.offline && flags.table.humans != 1)
         return "--offline plays one person against computer seats: leave out --humans or give "
                "--humans 1";
@@ -184,6 +204,7 @@ std::string replayCommand(const SimFlags& flags, std::uint64_t seed) {
     std::ostringstream command;
     command << "ludo-sim --matches 1 --seed " << seed << " --seats " << t.seats << " --humans "
             << t.humans << " --mode " << modeFlag(t.mode) << " --leave-rate " << t.leaveRate
-            << " --idle-rate " << t.idleRate << (t.offline ? " --offline" : "");
+            << " --idle-rate " << t.idleRate << " --latency " << t.latencyMs << " --jitter "
+            << t.jitterMs << (t.offline ? " --offline" : "");
     return command.str();
 }
