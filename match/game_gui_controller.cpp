@@ -80,8 +80,8 @@ void GameGUIController::raise(std::uint8_t code, const RoomContent& content) {
 
 void GameGUIController::setUpMatch() {
     GameManager& game = GameManager::Instance();
-    requiredToStart = game.type == MyGameType::Private ? 2 : game.requiredPlayers;
-    if (game.offlineMode || room() == nullptr)
+    requiredToStart = game.requiredPlayers;
+    if (game.offlineMode)
         seatOfflineOpponents();
     raise(code(EnumPhoton::ReadyToPlay), std::int32_t{0});
     drawColours();
@@ -90,6 +90,10 @@ void GameGUIController::setUpMatch() {
     if (auto* manager = game.playfabManager.get())
         myId = manager->PlayFabId;
     buildSeats();
+    // A private room starts with the seats present, fewer than its limit perhaps; the first
+    // turn waits for all of them, or a client still loading would miss the first throws.
+    if (game.type == MyGameType::Private)
+        requiredToStart = static_cast<int>(playerObjects.size());
     if (finishWindow)
         finishWindow->localNickname = myId;
     ActivePlayersInRoom = static_cast<int>(playerObjects.size());
@@ -109,6 +113,8 @@ void GameGUIController::setUpMatch() {
         setActive(HomeLockObjects[slot], game.needToKillOpponentToEnterHome);
     countReadySeats();
     CheckPlayersIfShouldFinishGame();
+    if (!game.offlineMode && room() == nullptr)
+        return endWithoutRoom();
     InvokeRepeating(kReadyWaitName, kReadyPollSeconds, kReadyPollSeconds,
                     [this] { waitForPlayersToStart(); });
 }
@@ -284,6 +290,8 @@ void GameGUIController::countReadySeats() {
 }
 
 void GameGUIController::waitForPlayersToStart() {
+    if (!GameManager::Instance().offlineMode && room() == nullptr)
+        return endWithoutRoom();
     if (GameManager::Instance().readyPlayersCount < requiredToStart)
         return;
     CancelInvoke(kReadyWaitName);
@@ -291,6 +299,16 @@ void GameGUIController::waitForPlayersToStart() {
     SetTurn();
     if (RoomClient* client = room())
         client->Instantiate("Player");
+}
+
+// The room was lost before the first turn (the connection dropped while the scene loaded): no
+// other client can be heard, so for this player the match is over as if he had left it.
+void GameGUIController::endWithoutRoom() {
+    CancelInvoke(kReadyWaitName);
+    app().log().warning("The connection to the room was lost before the match began; the match "
+                        "is over for this player. Go back to the menu to play again.");
+    StopTimers();
+    ShowGameFinishWindow();
 }
 
 // The turn.
@@ -470,6 +488,7 @@ void GameGUIController::OnPlayerLeftRoom(const RoomPlayer& player) {
     if (auto seat = GetPlayerPosition(player.NickName))
         setPlayerDisconnected(*seat);
     CheckPlayersIfShouldFinishGame();
+    releaseHeldFinishes();
 }
 
 void GameGUIController::setPlayerDisconnected(int seat) {
@@ -578,8 +597,7 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
         SendFinishTurn();
     }
     CheckPlayersIfShouldFinishGame();
-    if (record->isBot)
-        releaseHeldFinishes();
+    releaseHeldFinishes();
 }
 
 void GameGUIController::writePlacing(int place) {
@@ -704,15 +722,7 @@ void GameGUIController::OnEvent(std::uint8_t eventCode, const RoomContent& conte
                                 "' came from another player; ignored.");
             return;
         }
-        // A player is placed in another's turn only by the match-end rule: his client saw the
-        // seat before him finish or leave and made him the last one. When that seat is a
-        // computer seat whose turn this client is still playing, a moment behind, the finish
-        // waits for the end of that turn, so that every client records the same order.
-        const auto& current = playerObjects[static_cast<std::size_t>(currentPlayerIndex)];
-        const PlayerAvatarController* currentStatus = statusOf(currentPlayerIndex);
-        const bool botStillPlaying =
-            current->isBot && currentStatus != nullptr && !currentStatus->finished;
-        if (*seat != currentPlayerIndex && botStillPlaying && AllPlayersReady) {
+        if (finishIsEarly(*seat)) {
             heldFinishes_.push_back(*id);
             return;
         }
@@ -720,7 +730,30 @@ void GameGUIController::OnEvent(std::uint8_t eventCode, const RoomContent& conte
     }
 }
 
+// A player is placed in another's turn only by the match-end rule: his client saw every other
+// seat finish or leave and made him the last one. Here those finishes and departures may still
+// be on their way (they come from other senders, each on a connection of its own), or a
+// computer seat's last turn may still be under way a moment behind: until this client sees the
+// same, the finish waits, so that every client records the same order.
+bool GameGUIController::finishIsEarly(int seat) const {
+    if (seat == currentPlayerIndex || !AllPlayersReady)
+        return false;
+    for (int other = 0; other < static_cast<int>(playerObjects.size()); ++other) {
+        const PlayerAvatarController* status = statusOf(other);
+        if (other != seat && status != nullptr && status->Active)
+            return true;
+    }
+    return false;
+}
+
 void GameGUIController::releaseHeldFinishes() {
-    for (const std::string& id : std::exchange(heldFinishes_, {}))
-        SetFinishGame(id, false);
+    if (FinishWindowActive)
+        return;
+    for (const std::string& id : std::exchange(heldFinishes_, {})) {
+        const std::optional<int> seat = GetPlayerPosition(id);
+        if (seat && finishIsEarly(*seat))
+            heldFinishes_.push_back(id);
+        else
+            SetFinishGame(id, false);
+    }
 }

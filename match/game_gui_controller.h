@@ -130,6 +130,7 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     void setPrizes();
     void countReadySeats();
     void waitForPlayersToStart();
+    void endWithoutRoom();
     void SetMyTurn();
     void SetOpponentTurn();
     void BotTurn();
@@ -146,11 +147,13 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     // Shows `text` or, without one, `picture` in the bubble of every seat of `senderId`.
     void showBubble(const std::string& senderId, const std::string* text, const Picture* picture);
 
-    // Applies the finishes held back while a computer seat's turn was under way.
+    // A finish from `seat` that arrived before this client saw what placed it (see OnEvent).
+    bool finishIsEarly(int seat) const;
+    // Applies the finishes held back that are no longer early.
     void releaseHeldFinishes();
 
     std::vector<int> slots_;    // the corner slot of each seat
     std::vector<int> departed_; // seats whose player has left the room
-    // Finishes of other players that arrived during a computer seat's turn here (see OnEvent).
+    // Finishes of other players that arrived before what placed them (see finishIsEarly).
     std::vector<std::string> heldFinishes_;
 };
