@@ -29,6 +29,8 @@ namespace {
 
 constexpr double kReadyPollSeconds = 0.1;
 const char* const kReadyWaitName = "waitForPlayersToStart";
+constexpr double kAtRestPollSeconds = 1.0 / 60.0;
+const char* const kClearLeftPawnsName = "clearLeftPawns";
 
 bool isBotId(const std::string& id) {
     return id.find("_BOT") != std::string::npos;
@@ -440,6 +442,8 @@ void GameGUIController::setCurrentPlayerIndex(int from) {
     int i = from;
     for (int looked = 0; looked < seats; ++looked) {
         i = (i + 1) % seats;
+        if (std::erase(leftOutOfTurn_, i) > 0)
+            clearPawnsAtRest(i);
         game.currentPlayer = playerObjects[static_cast<std::size_t>(i)];
         const PlayerAvatarController* status = statusOf(i);
         if (status == nullptr || status->Active)
@@ -502,6 +506,7 @@ void GameGUIController::setPlayerDisconnected(int seat) {
         return;
     if (!finished)
         --ActivePlayersInRoom;
+    const int heldTurn = currentPlayerIndex;
     if (seat == currentPlayerIndex && ActivePlayersInRoom >= 2) {
         setCurrentPlayerIndex(seat);
         if (AllPlayersReady)
@@ -509,10 +514,34 @@ void GameGUIController::setPlayerDisconnected(int seat) {
     }
     if (status != nullptr && !finished)
         status->PlayerLeftRoom();
-    PlayerObject& record = *playerObjects[static_cast<std::size_t>(seat)];
-    setActive(record.dice, false);
-    if (!finished)
-        for (const auto& pawn : record.pawns)
+    setActive(playerObjects[static_cast<std::size_t>(seat)]->dice, false);
+    if (finished)
+        return;
+    // Each client hears of a departure at a moment of its own. The pawns leave the board at a
+    // point of the match every client agrees on: once the leaver's own last move has arrived,
+    // when the turn was his, or else when the turn passes his seat; until then they stand, and
+    // can be captured, alike everywhere.
+    if (seat == heldTurn || !AllPlayersReady)
+        clearPawnsAtRest(seat);
+    else
+        leftOutOfTurn_.push_back(seat);
+}
+
+void GameGUIController::clearPawnsAtRest(int seat) {
+    clearingAtRest_.push_back(seat);
+    clearLeftPawns();
+    if (!clearingAtRest_.empty() && !IsInvoking(kClearLeftPawnsName))
+        InvokeRepeating(kClearLeftPawnsName, kAtRestPollSeconds, kAtRestPollSeconds,
+                        [this] { clearLeftPawns(); });
+}
+
+void GameGUIController::clearLeftPawns() {
+    const LudoBoard* model = board.get();
+    if (model != nullptr && rules::checkBoard(model->state()))
+        return; // a walk is under way
+    CancelInvoke(kClearLeftPawnsName);
+    for (int seat : std::exchange(clearingAtRest_, {}))
+        for (const auto& pawn : playerObjects[static_cast<std::size_t>(seat)]->pawns)
             if (auto* figure = pawn ? pawn->get<LudoPawnController>() : nullptr)
                 figure->GoToInitPosition(false);
 }

@@ -82,7 +82,8 @@ struct Human {
 
     // The snapshot of a turn is taken once the frame that gave it is over (a departure gives
     // the turn before it sends the leaver's pawns home) and the board is at rest (a turn can
-    // arrive a moment before a replayed move has been shown to its end).
+    // arrive a moment before a replayed move has been shown to its end, and a leaver's pawns
+    // go once it has).
     void turnGiven(int seat) {
         if (unsettledTurn)
             snapshot(*unsettledTurn);
@@ -90,7 +91,8 @@ struct Human {
     }
     // After every frame.
     void settle() {
-        if (unsettledTurn && match && match->board && !rules::checkBoard(match->board->state())) {
+        if (unsettledTurn && match && match->board && !match->departedPawnsPending() &&
+            !rules::checkBoard(match->board->state())) {
             snapshot(*unsettledTurn);
             unsettledTurn.reset();
         }

@@ -4,6 +4,7 @@
 #include "board/ludo_pawn_controller.h"
 #include "core/device_settings.h"
 #include "match/game_finish_window_controller.h"
+#include "online/event_codes.h"
 
 #include "engine/animator.h"
 
@@ -236,6 +237,65 @@ TEST_F(MatchTest, AFinishOvertakingTheFinishThatCausedItWaitsForIt) {
     peerRaises(B, EnumPhoton::FinishedGame, B);
     EXPECT_EQ(finishingOrder(), (std::vector<std::string>{myId, A, B, C}));
     EXPECT_TRUE(match().FinishWindowActive);
+}
+
+// Departures, with the leaver's pawns on the board.
+class DepartureTest : public MatchTest {
+  protected:
+    // A peer's throw of a 6 and his first pawn's move out of the base, as his client raises
+    // them.
+    void peerMovesOut(const std::string& id, int seat) {
+        peerNamed(id).client.RaiseEvent(code(EnumGame::DiceRoll), "6;" + std::to_string(seat));
+        world.advance(1.0);
+        peerNamed(id).client.RaiseEvent(code(EnumGame::PawnMove),
+                                        "0;" + std::to_string(seat) + ";6");
+        world.advance(0.05);
+    }
+    LudoPawnController& firstPawnOf(const std::string& id) {
+        const auto& seat = match().playerObjects[static_cast<std::size_t>(seatOf(id))];
+        return *seat->pawns.front()->get<LudoPawnController>();
+    }
+};
+
+// Every client hears of a departure at a moment of its own; a leaver's pawns must leave the
+// board where every client agrees. Out of his turn they stay, and can be captured, until the
+// turn passes his seat.
+TEST_F(DepartureTest, ALeaversPawnsStayUntilTheTurnPassesHisSeat) {
+    start(MyGameType::FourPlayer, {A, B, C});
+    everyoneReady();
+    peerMovesOut(A, 0);
+    world.advance(1.0);
+    ASSERT_TRUE(firstPawnOf(A).isOnBoard());
+    peerRaises(A, EnumPhoton::NextPlayerTurn, std::int32_t{0});
+    peerLeaves(A);
+    EXPECT_FALSE(status(A).Active);
+    EXPECT_TRUE(firstPawnOf(A).isOnBoard()) << "B holds the turn";
+    peerRaises(B, EnumPhoton::NextPlayerTurn, std::int32_t{1});
+    peerRaises(C, EnumPhoton::NextPlayerTurn, std::int32_t{2});
+    ASSERT_EQ(match().currentPlayerIndex, match().myIndex);
+    EXPECT_TRUE(firstPawnOf(A).isOnBoard());
+    {
+        engine::App::Scope scope(me);
+        match().SendFinishTurn();
+    }
+    EXPECT_EQ(match().currentPlayerIndex, seatOf(B)) << "A's seat is skipped";
+    EXPECT_FALSE(firstPawnOf(A).isOnBoard()) << "and his pawns have gone";
+}
+
+// A player who leaves in his own turn has made his last move on every client, but each shows
+// it at its own pace: his pawns go once that move has arrived, so that what it did (a capture)
+// is done everywhere.
+TEST_F(DepartureTest, ALeaversPawnsGoOnceHisLastMoveHasArrived) {
+    start(MyGameType::FourPlayer, {A, B, C});
+    everyoneReady();
+    peerMovesOut(A, 0);
+    peerLeaves(A);
+    EXPECT_EQ(match().currentPlayerIndex, seatOf(B)) << "the turn moves on at once";
+    EXPECT_TRUE(firstPawnOf(A).isOnBoard()) << "still walking out of the base";
+    EXPECT_TRUE(match().departedPawnsPending());
+    world.advance(1.0);
+    EXPECT_FALSE(firstPawnOf(A).isOnBoard());
+    EXPECT_FALSE(match().departedPawnsPending());
 }
 
 TEST_F(MatchTest, TurnEndsThatDoNotMatchOrComeFromAnotherPlayerChangeNothing) {
