@@ -66,6 +66,8 @@ void GameGUIController::Awake() {
 
 void GameGUIController::Start() {
     setUpMatch();
+    // The scene's subscriptions are all taken (in Awake): what arrived while it loaded follows.
+    app().single<RoomEventStream>().handOverKept();
 }
 
 RoomClient* GameGUIController::room() const {
