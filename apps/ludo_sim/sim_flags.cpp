@@ -12,13 +12,14 @@
 #include <tuple>
 
 const char* const kSimUsage =
-    R"(Usage: ludo-sim [--matches N] [--seats 2|4] [--humans H] [--mode classic|master|quick]
+    R"(Usage: ludo-sim [--matches N] [--seats 2|3|4] [--humans H] [--mode classic|master|quick]
                 [--seed S] [--leave-rate P] [--idle-rate P] [--latency MS] [--jitter MS]
                 [--offline] [--jobs J] [--log] [--json]
 
 Plays whole Ludo matches headless on virtual time, each on a fresh set of game clients that
-sign in to a real in-process player backend and meet in a real in-process room service, the
-computer seats played from the room's shared script. Every human seat is played by a
+sign in to a real in-process player backend and meet in a real in-process room service
+through the game's own matchmaking (the match key, or a private room's code), the computer
+seats filled by the room's master and played from the room's shared script. Every human seat is played by a
 simulated person who throws and taps after a human delay. Each match is checked: every
 client saw the same board after every turn and the same finishing order (in step), every
 human's coins moved by the stake and the prize of the place won, or came back whole when
@@ -26,9 +27,11 @@ the match ended on a frozen board before anybody was placed (payouts), and it en
 4 virtual hours. Matches ended by the frozen-board rule are counted.
 
   --matches N      how many matches to play, 1 to 1000000 (default 100)
-  --seats 2|4      seats at the table (default 4)
-  --humans H       seats played by simulated people, 1 to the seat count (default 1);
-                   the rest are computer seats
+  --seats 2|3|4    seats at the table (default 4); 3 plays a private room whose code
+                   the others type in, every seat a person's, some clients starting
+                   the match scene up to 3 s late as slow devices do
+  --humans H       seats played by simulated people, 1 to the seat count (default 1;
+                   3 at a table of three); the rest are computer seats
   --mode M         classic, master or quick (default classic)
   --seed S         seed of the first match, 0 to 2^64-1 (default 1); match i is played
                    with seed S+i, so any match replays alone with --matches 1 --seed S+i
@@ -134,15 +137,23 @@ ParsedFlags parseSimFlags(int argc, const char* const* argv) {
         flags.jobs = *value;
     }
     if (seats) {
-        if (*seats != "2" && *seats != "4")
-            return "--seats wants 2 or 4, not " + quoted(*seats);
-        flags.table.seats = *seats == "2" ? 2 : 4;
+        if (*seats != "2" && *seats != "3" && *seats != "4")
+            return "--seats wants 2, 3 or 4, not " + quoted(*seats);
+        flags.table.seats = (*seats)[0] - '0';
+        // Three seats exist only in private rooms, where every seat is a person's.
+        flags.table.privateRoom = flags.table.seats == 3;
+        if (flags.table.privateRoom)
+            flags.table.humans = 3;
     }
     if (humans) {
         const auto value = parseInRange(*humans, 1, flags.table.seats);
         if (!value)
             return "--humans wants a number from 1 to " + std::to_string(flags.table.seats) +
                    " (the seat count), not " + quoted(*humans);
+        if (flags.table.privateRoom && *value != 3)
+            return "--humans wants 3 at a private table of three seats, where every seat is a "
+                   "person's; not " +
+                   quoted(*humans);
         flags.table.humans = *value;
     }
     if (mode) {
@@ -181,6 +192,8 @@ ParsedFlags parseSimFlags(int argc, const char* const* argv) {
                    std::to_string(flags.table.latencyMs) + "), not " + quoted(*jitter);
         flags.table.jitterMs = *value;
     }
+    if (flags.table.offline && flags.table.privateRoom)
+        return "--offline plays one person against computer seats, not a private table of three";
     if (flags.table.offline && flags.table.humans != 1)
         return "--offline plays one person against computer seats: leave out --humans or give "
                "--humans 1";
