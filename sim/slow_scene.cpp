@@ -24,8 +24,8 @@ class SceneSwitch : public engine::Behaviour {
 
 } // namespace
 
-std::function<void(engine::Element&)>
-slowScene(std::function<void(engine::Element&)> build, double seconds) {
+std::function<void(engine::Element&)> slowScene(std::function<void(engine::Element&)> build,
+                                                double seconds) {
     return [build = std::move(build), seconds](engine::Element& root) {
         engine::Element& held = root.createChild("Loading");
         held.SetActive(false);
