@@ -153,7 +153,7 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     // Shows `text` or, without one, `picture` in the bubble of every seat of `senderId`.
     void showBubble(const std::string& senderId, const std::string* text, const Picture* picture);
 
-    // A finish from `seat` that arrived before this client saw what placed it (see OnEvent).
+    // A finish from `seat` that came before this client saw what placed the seat.
     bool finishIsEarly(int seat) const;
     // Applies the finishes held back that are no longer early.
     void releaseHeldFinishes();
