@@ -19,8 +19,8 @@ const char* const kSimUsage =
 Plays whole Ludo matches headless on virtual time, each on a fresh set of game clients that
 sign in to a real in-process player backend and meet in a real in-process room service
 through the game's own matchmaking (the match key, or a private room's code), the computer
-seats filled by the room's master and played from the room's shared script. Every human seat is played by a
-simulated person who throws and taps after a human delay. Each match is checked: every
+seats filled by the room's master and played from the room's shared script. Every human
+seat is played by a simulated person who throws and taps after a human delay. Each match is checked: every
 client saw the same board after every turn and the same finishing order (in step), every
 human's coins moved by the stake and the prize of the place won, or came back whole when
 the match ended on a frozen board before anybody was placed (payouts), and it ended within
