@@ -449,6 +449,8 @@ void PlayFabRooms::LoadGameScene() {
     if (game.gameSceneStarted)
         return;
     game.gameSceneStarted = true;
+    // What the room says while the scene loads is for the match: kept until it subscribes.
+    app().single<RoomEventStream>().keepForLaterSubscribers();
     app().LoadScene(game.GameScene);
 }
 

@@ -3,6 +3,8 @@
 #include "core/static_strings.h"
 #include "online/room_event_stream.h"
 
+#include "engine/random.h"
+
 #include <chrono>
 #include <utility>
 
@@ -64,6 +66,9 @@ EmbeddedServices::EmbeddedServices(backend::Backend& players)
 EmbeddedClients EmbeddedServices::provideTo(engine::App& app) {
     auto backendClient = std::make_shared<InProcessBackendClient>(app, backend_, kTitleId);
     auto room = std::make_shared<InProcessRoomClient>(app, rooms_);
+    realtime_clients::DelayProfile delay = delay_;
+    delay.seed = engine::Random(delay_.seed + roomClientsGiven_++).nextU64();
+    room->setDeliveryDelay(delay);
     auto chat = std::make_shared<InProcessChatClient>(app, chat_);
     app.provide<BackendClient>(backendClient);
     app.provide<RoomClient>(room);

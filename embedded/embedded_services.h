@@ -52,6 +52,9 @@ class EmbeddedServices {
     // Gives `app` its BackendClient, RoomClient and ChatClient (unconnected) and routes the
     // room's events and departures to the App's RoomEventStream.
     EmbeddedClients provideTo(engine::App& app);
+    // The room clients given from now on receive other clients' events and departures after
+    // these delays, each client with a random stream of its own drawn from the profile's seed.
+    void setDeliveryDelay(const realtime_clients::DelayProfile& profile) { delay_ = profile; }
 
     // Ends the room and chat sessions not heard from within the heartbeat timeout.
     void tick(engine::Micros now);
@@ -66,5 +69,7 @@ class EmbeddedServices {
     backend::Backend& backend_;
     realtime::RoomHub rooms_;
     realtime::ChatHub chat_;
+    realtime_clients::DelayProfile delay_;
+    std::uint64_t roomClientsGiven_ = 0;
     engine::Lifetime lifetime_;
 };

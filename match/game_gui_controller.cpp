@@ -30,6 +30,8 @@ namespace {
 
 constexpr double kReadyPollSeconds = 0.1;
 const char* const kReadyWaitName = "waitForPlayersToStart";
+constexpr double kAtRestPollSeconds = 1.0 / 60.0;
+const char* const kClearLeftPawnsName = "clearLeftPawns";
 
 // The colour cycle of the seats; slot 0 takes position (2 - r) mod 4, each further slot the next.
 engine::Color colourOf(const GameGUIController& c, int slot) {
@@ -61,6 +63,8 @@ void GameGUIController::Awake() {
 
 void GameGUIController::Start() {
     setUpMatch();
+    // The scene's subscriptions are all taken (in Awake): what arrived while it loaded follows.
+    app().single<RoomEventStream>().handOverKept();
 }
 
 RoomClient* GameGUIController::room() const {
@@ -77,8 +81,8 @@ void GameGUIController::raise(std::uint8_t code, const RoomContent& content) {
 
 void GameGUIController::setUpMatch() {
     GameManager& game = GameManager::Instance();
-    requiredToStart = game.type == MyGameType::Private ? 2 : game.requiredPlayers;
-    if (game.offlineMode || room() == nullptr)
+    requiredToStart = game.requiredPlayers;
+    if (game.offlineMode)
         seatOfflineOpponents();
     raise(code(EnumPhoton::ReadyToPlay), std::int32_t{0});
     drawColours();
@@ -90,6 +94,10 @@ void GameGUIController::setUpMatch() {
         model->setUp(game.mode);
         model->setSeats(playerObjects, myIndex);
     }
+    // A private room starts with the seats present, fewer than its limit perhaps; the first
+    // turn waits for all of them, or a client still loading would miss the first throws.
+    if (game.type == MyGameType::Private)
+        requiredToStart = static_cast<int>(playerObjects.size());
     if (finishWindow)
         finishWindow->localNickname = myId;
     ActivePlayersInRoom = static_cast<int>(playerObjects.size());
@@ -109,6 +117,8 @@ void GameGUIController::setUpMatch() {
         setActive(HomeLockObjects[slot], game.needToKillOpponentToEnterHome && !emptyCorner(slot));
     countReadySeats();
     CheckPlayersIfShouldFinishGame();
+    if (!game.offlineMode && room() == nullptr)
+        return endWithoutRoom();
     InvokeRepeating(kReadyWaitName, kReadyPollSeconds, kReadyPollSeconds,
                     [this] { waitForPlayersToStart(); });
 }
@@ -293,6 +303,8 @@ void GameGUIController::countReadySeats() {
 }
 
 void GameGUIController::waitForPlayersToStart() {
+    if (!GameManager::Instance().offlineMode && room() == nullptr)
+        return endWithoutRoom();
     if (GameManager::Instance().readyPlayersCount < requiredToStart)
         return;
     CancelInvoke(kReadyWaitName);
@@ -300,6 +312,16 @@ void GameGUIController::waitForPlayersToStart() {
     SetTurn();
     if (RoomClient* client = room())
         client->Instantiate("Player");
+}
+
+// The room was lost before the first turn (the connection dropped while the scene loaded): no
+// other client can be heard, so for this player the match is over as if he had left it.
+void GameGUIController::endWithoutRoom() {
+    CancelInvoke(kReadyWaitName);
+    app().log().warning("The connection to the room was lost before the match began; the match "
+                        "is over for this player. Go back to the menu to play again.");
+    StopTimers();
+    ShowGameFinishWindow();
 }
 
 // The turn.
@@ -431,6 +453,8 @@ void GameGUIController::setCurrentPlayerIndex(int from) {
     int i = from;
     for (int looked = 0; looked < seats; ++looked) {
         i = (i + 1) % seats;
+        if (std::erase(leftOutOfTurn_, i) > 0)
+            clearPawnsAtRest(i);
         game.currentPlayer = playerObjects[static_cast<std::size_t>(i)];
         const PlayerAvatarController* status = statusOf(i);
         if (status == nullptr || status->Active)
@@ -479,6 +503,7 @@ void GameGUIController::OnPlayerLeftRoom(const RoomPlayer& player) {
     if (auto seat = GetPlayerPosition(player.NickName))
         setPlayerDisconnected(*seat);
     CheckPlayersIfShouldFinishGame();
+    releaseHeldFinishes();
 }
 
 void GameGUIController::setPlayerDisconnected(int seat) {
@@ -492,6 +517,7 @@ void GameGUIController::setPlayerDisconnected(int seat) {
         return;
     if (!finished)
         --ActivePlayersInRoom;
+    const int heldTurn = currentPlayerIndex;
     if (seat == currentPlayerIndex && ActivePlayersInRoom >= 2) {
         setCurrentPlayerIndex(seat);
         if (AllPlayersReady)
@@ -499,10 +525,34 @@ void GameGUIController::setPlayerDisconnected(int seat) {
     }
     if (status != nullptr && !finished)
         status->PlayerLeftRoom();
-    PlayerObject& record = *playerObjects[static_cast<std::size_t>(seat)];
-    setActive(record.dice, false);
-    if (!finished)
-        for (const auto& pawn : record.pawns)
+    setActive(playerObjects[static_cast<std::size_t>(seat)]->dice, false);
+    if (finished)
+        return;
+    // Each client hears of a departure at a moment of its own. The pawns leave the board at a
+    // point of the match every client agrees on: once the leaver's own last move has arrived,
+    // when the turn was his, or else when the turn passes his seat; until then they stand, and
+    // can be captured, alike everywhere.
+    if (seat == heldTurn || !AllPlayersReady)
+        clearPawnsAtRest(seat);
+    else
+        leftOutOfTurn_.push_back(seat);
+}
+
+void GameGUIController::clearPawnsAtRest(int seat) {
+    clearingAtRest_.push_back(seat);
+    clearLeftPawns();
+    if (!clearingAtRest_.empty() && !IsInvoking(kClearLeftPawnsName))
+        InvokeRepeating(kClearLeftPawnsName, kAtRestPollSeconds, kAtRestPollSeconds,
+                        [this] { clearLeftPawns(); });
+}
+
+void GameGUIController::clearLeftPawns() {
+    const LudoBoard* model = board.get();
+    if (model != nullptr && rules::checkBoard(model->state()))
+        return; // a walk is under way
+    CancelInvoke(kClearLeftPawnsName);
+    for (int seat : std::exchange(clearingAtRest_, {}))
+        for (const auto& pawn : playerObjects[static_cast<std::size_t>(seat)]->pawns)
             if (auto* figure = pawn ? pawn->get<LudoPawnController>() : nullptr)
                 figure->GoToInitPosition(false);
 }
@@ -587,8 +637,7 @@ void GameGUIController::SetFinishGame(const std::string& id, bool me) {
         SendFinishTurn();
     }
     CheckPlayersIfShouldFinishGame();
-    if (record->isBot)
-        releaseHeldFinishes();
+    releaseHeldFinishes();
 }
 
 void GameGUIController::writePlacing(int place) {
@@ -754,22 +803,37 @@ void GameGUIController::onChatLine(std::uint8_t eventCode, const event_content::
 }
 
 void GameGUIController::onFinish(int seat, const std::string& id) {
-    // A player is placed in another's turn only by the match-end rule: his client saw the
-    // seat before him finish or leave and made him the last one. When that seat is a
-    // computer seat whose turn this client is still playing, a moment behind, the finish
-    // waits for the end of that turn, so that every client records the same order.
-    const auto& current = playerObjects[static_cast<std::size_t>(currentPlayerIndex)];
-    const PlayerAvatarController* currentStatus = statusOf(currentPlayerIndex);
-    const bool botStillPlaying =
-        current->isBot && currentStatus != nullptr && !currentStatus->finished;
-    if (seat != currentPlayerIndex && botStillPlaying && AllPlayersReady) {
+    if (finishIsEarly(seat)) {
         heldFinishes_.push_back(id);
         return;
     }
     SetFinishGame(id, false);
 }
 
+// A player is placed in another's turn only by the match-end rule: his client saw every other
+// seat finish or leave and made him the last one. Here those finishes and departures may still
+// be on their way (they come from other senders, each on a connection of its own), or a
+// computer seat's last turn may still be under way a moment behind: until this client sees the
+// same, the finish waits, so that every client records the same order.
+bool GameGUIController::finishIsEarly(int seat) const {
+    if (seat == currentPlayerIndex || !AllPlayersReady)
+        return false;
+    for (int other = 0; other < static_cast<int>(playerObjects.size()); ++other) {
+        const PlayerAvatarController* status = statusOf(other);
+        if (other != seat && status != nullptr && status->Active)
+            return true;
+    }
+    return false;
+}
+
 void GameGUIController::releaseHeldFinishes() {
-    for (const std::string& id : std::exchange(heldFinishes_, {}))
-        SetFinishGame(id, false);
+    if (FinishWindowActive)
+        return;
+    for (const std::string& id : std::exchange(heldFinishes_, {})) {
+        const std::optional<int> seat = GetPlayerPosition(id);
+        if (seat && finishIsEarly(*seat))
+            heldFinishes_.push_back(id);
+        else
+            SetFinishGame(id, false);
+    }
 }

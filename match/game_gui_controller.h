@@ -116,6 +116,9 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     void OnEvent(std::uint8_t code, const RoomContent& content, int senderActor);
     void OnPlayerLeftRoom(const RoomPlayer& player);
 
+    // Pawns of a departed seat wait for a walk to end before they go to their base.
+    bool departedPawnsPending() const { return !clearingAtRest_.empty(); }
+
     // The seat with `id`, if any.
     std::optional<int> GetPlayerPosition(const std::string& id) const;
     // The corner slot of `seat` on this client.
@@ -136,6 +139,10 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     void setPrizes();
     void countReadySeats();
     void waitForPlayersToStart();
+    void endWithoutRoom();
+    // Sends the pawns of departed `seat` to their base once no walk is under way.
+    void clearPawnsAtRest(int seat);
+    void clearLeftPawns();
     void SetMyTurn();
     void SetOpponentTurn();
     void BotTurn();
@@ -152,7 +159,9 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     // Shows `text` or, without one, `picture` in the bubble of every seat of `senderId`.
     void showBubble(const std::string& senderId, const std::string* text, const Picture* picture);
 
-    // Applies the finishes held back while a computer seat's turn was under way.
+    // A finish from `seat` that came before this client saw what placed the seat.
+    bool finishIsEarly(int seat) const;
+    // Applies the finishes held back that are no longer early.
     void releaseHeldFinishes();
 
     // A received event as its content reads: the seat or the id it claims for its sender, the
@@ -177,6 +186,10 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
 
     std::vector<int> slots_;    // the corner slot of each seat
     std::vector<int> departed_; // seats whose player has left the room
-    // Finishes of other players that arrived during a computer seat's turn here (see OnEvent).
+    // Departed seats whose pawns stay until the turn passes them, and those whose pawns go
+    // once the board is at rest (see setPlayerDisconnected).
+    std::vector<int> leftOutOfTurn_;
+    std::vector<int> clearingAtRest_;
+    // Finishes of other players that arrived before what placed them (see finishIsEarly).
     std::vector<std::string> heldFinishes_;
 };

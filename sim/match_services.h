@@ -45,8 +45,11 @@ class PlayerBackend {
 // reaches them through the in-process connectors. It must outlive the Apps it connects.
 class MatchServices {
   public:
-    explicit MatchServices(PlayerBackend& players)
-        : players_(players), services_(players.backend()) {}
+    // `delay`: how late each client receives the others' events and departures.
+    MatchServices(PlayerBackend& players, const realtime_clients::DelayProfile& delay)
+        : players_(players), services_(players.backend()) {
+        services_.setDeliveryDelay(delay);
+    }
 
     PlayerBackend& players() { return players_; }
 

@@ -9,23 +9,24 @@
 #include "core/static_strings.h"
 #include "match/game_gui_controller.h"
 #include "online/room_event_stream.h"
-#include "online/room_identities.h"
 #include "platform/realtime/in_process_room_client.h"
 #include "scenes/game_scene.h"
 #include "server/backend/backend.h"
 #include "sim/match_checks.h"
 #include "sim/match_services.h"
+#include "sim/slow_scene.h"
+#include "ui/enter_private_code_dialog_controller.h"
 
 #include "engine/app.h"
 #include "engine/lifetime.h"
 #include "engine/random.h"
+#include "engine/widgets.h"
 #include "engine/world.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 #include <variant>
 
@@ -36,6 +37,9 @@ namespace {
 constexpr double kSetUpSeconds = 30.0; // virtual time each set-up step may take
 constexpr double kRunChunkSeconds = 1.0;
 constexpr int kCoinsInStakes = 10; // each human starts with this many stakes
+// At a private table each client, by a toss, starts the match scene this much later at most,
+// as a slow device would.
+constexpr double kSlowestSceneStart = 3.0;
 
 // splitmix64: spreads one seed into independent streams.
 std::uint64_t mixed(std::uint64_t seed, std::uint64_t stream) {
@@ -62,12 +66,10 @@ struct Human {
     std::string deviceId;
     std::string playerId;
     std::string name;
-    std::string token;
     std::optional<std::string> error;
     bool signedIn = false;
-    bool recordLoaded = false;
-    std::map<std::string, std::string> opponentNames; // by player id, as their records say
     int coinsBefore = 0;
+    double sceneStartDelay = 0; // seconds a slow device takes to start the match scene
     engine::Ref<GameGUIController> match;
     bool sceneSeen = false;
     ClientRecord record;
@@ -82,7 +84,8 @@ struct Human {
 
     // The snapshot of a turn is taken once the frame that gave it is over (a departure gives
     // the turn before it sends the leaver's pawns home) and the board is at rest (a turn can
-    // arrive a moment before a replayed move has been shown to its end).
+    // arrive a moment before a replayed move has been shown to its end, and a leaver's pawns
+    // go once it has).
     void turnGiven(int seat) {
         if (unsettledTurn)
             snapshot(*unsettledTurn);
@@ -90,7 +93,8 @@ struct Human {
     }
     // After every frame.
     void settle() {
-        if (unsettledTurn && match && match->board && !rules::checkBoard(match->board->state())) {
+        if (unsettledTurn && match && match->board && !match->departedPawnsPending() &&
+            !rules::checkBoard(match->board->state())) {
             snapshot(*unsettledTurn);
             unsettledTurn.reset();
         }
@@ -115,7 +119,10 @@ struct Human {
 class Table {
   public:
     Table(PlayerBackend& players, const TableConfig& config)
-        : config_(config), random_(mixed(config.seed, 0)), services_(players) {
+        : config_(config), random_(mixed(config.seed, 0)),
+          services_(players, realtime_clients::DelayProfile{config.latencyMs / 1000.0,
+                                                            config.jitterMs / 1000.0,
+                                                            mixed(config.seed, 99)}) {
         result_.seed = config.seed;
         result_.stake = StaticStrings::bidValues[static_cast<std::size_t>(
             random_.rangeInclusive(0, static_cast<int>(StaticStrings::bidValues.size()) - 1))];
@@ -133,10 +140,12 @@ class Table {
     void addHuman(Human& human);
     bool signIn();
     void seedRecord(Human& human);
-    bool connectRooms();
-    bool gatherInRoom();
-    bool loadRecords();
-    void seatPlayers(Human& human);
+    bool enterMenu();
+    bool playOffline();
+    void chooseTable(Human& human, MyGameType type);
+    bool gatherPublic();
+    bool gatherPrivate();
+    bool joinByCode(Human& human, const std::string& code);
     void runMatch();
     void watchScenes();
     void check();
@@ -154,7 +163,6 @@ class Table {
     MatchServices services_;
     std::vector<std::unique_ptr<Human>> humans_; // in id order, which is the order of arrival
     engine::World world_;
-    std::string roomName_;
     MatchResult result_;
 };
 
@@ -188,7 +196,10 @@ void Table::addHuman(Human& human) {
     engine::App& app = world_.addApp(std::move(appConfig));
     human.app = &app;
     human.room = &services_.connect(app);
-    app.registerScene("GameScene", buildGameScene);
+    if (human.sceneStartDelay > 0)
+        app.registerScene("GameScene", slowScene(buildGameScene, human.sceneStartDelay));
+    else
+        app.registerScene("GameScene", buildGameScene);
     app.registerScene("MenuScene", [](engine::Element&) {});
     engine::App::Scope scope(app);
     app.log().info("Simulated player " + human.playerId + ", arriving " +
@@ -204,19 +215,16 @@ void Table::addHuman(Human& human) {
         self->record.departures.emplace(
             player.NickName, Departure{recorded, recorded + (self->unsettledTurn ? 1 : 0)});
     });
+    // The room layer's own callbacks stay; the table only listens in.
     RoomCallbacks& callbacks = human.room->callbacks;
-    callbacks.OnCreateRoomFailed = [self](const RoomError& e) {
-        self->fail("create room: " + e.message);
-    };
-    callbacks.OnJoinRoomFailed = [self](const RoomError& e) {
-        self->fail("join room: " + e.message);
-    };
     callbacks.OnOperationFailed = [self](const RoomError& e) {
         self->fail("room request: " + e.message);
     };
-    callbacks.OnDisconnected = [self](const std::string& reason) {
+    callbacks.OnDisconnected = [self, logged = callbacks.OnDisconnected](const std::string& why) {
+        if (logged)
+            logged(why);
         if (!self->sceneSeen)
-            self->fail("room service: " + reason);
+            self->fail("room service: " + why);
     };
 }
 
@@ -229,15 +237,13 @@ bool Table::layTable() {
         return false;
     for (auto& human : humans_)
         seedRecord(*human);
-    if (!config_.offline && !(connectRooms() && gatherInRoom()))
+    if (config_.offline)
+        return playOffline();
+    if (!enterMenu())
         return false;
-    if (!loadRecords())
-        return false;
-    for (auto& human : humans_) {
+    for (auto& human : humans_)
         human->coinsBefore = services_.players().coinsOf(human->playerId).value_or(0);
-        seatPlayers(*human);
-    }
-    return true;
+    return config_.privateRoom ? gatherPrivate() : gatherPublic();
 }
 
 // Each device has signed in once before, so that its account's id is known: the seats, and the
@@ -254,6 +260,8 @@ bool Table::registerDevices() {
             return false;
         }
         human->playerId = std::get<backend::Login>(login).playerId;
+        if (config_.privateRoom && random_.rangeInclusive(0, 1) == 1)
+            human->sceneStartDelay = random_.rangeReal(0.5, kSlowestSceneStart);
         humans_.push_back(std::move(human));
     }
     std::sort(humans_.begin(), humans_.end(),
@@ -301,138 +309,134 @@ void Table::seedRecord(Human& human) {
         [self](const BackendError& e) { self->fail("seed record: " + e.message); });
 }
 
-bool Table::connectRooms() {
+// As after any sign-in: the realtime token, the room connection and the lobby, the own record,
+// then the menu. All in one moment, so that the clients' pumps fall in the same frames.
+bool Table::enterMenu() {
     for (auto& human : humans_) {
         engine::App::Scope scope(*human->app);
-        Human* self = human.get();
-        human->app->service<BackendClient>().GetPhotonAuthenticationToken(
-            std::string(StaticStrings::PhotonAppID),
-            [self](const std::string& token) { self->token = token; },
-            [self](const BackendError& e) { self->fail("realtime token: " + e.message); });
+        human->playFab->GetPhotonToken();
     }
-    if (!waitFor([this] { return allHumans([](const Human& h) { return !h.token.empty(); }); },
-                 "getting realtime tokens"))
-        return false;
-    // All in one moment, so that the clients' pumps fall in the same frames.
-    for (auto& human : humans_) {
-        engine::App::Scope scope(*human->app);
-        human->room->Connect(RealtimeLogin{std::string(StaticStrings::PhotonAppID),
-                                           std::string(StaticStrings::GameVersion), human->playerId,
-                                           human->token});
-    }
-    if (!waitFor([this] { return allHumans([](const Human& h) { return h.room->IsConnected(); }); },
-                 "connecting to the room service"))
-        return false;
-    for (auto& human : humans_) {
-        engine::App::Scope scope(*human->app);
-        human->room->JoinLobby();
-    }
-    return waitFor([this] { return allHumans([](const Human& h) { return h.room->InLobby(); }); },
-                   "joining the lobby");
-}
-
-// The first human creates the public room with the match key, the bot script and the first
-// seat; the others join it by name, one after another.
-bool Table::gatherInRoom() {
-    Human& first = *humans_.front();
-    {
-        engine::App::Scope scope(*first.app);
-        const MyGameType type = config_.seats == 2 ? MyGameType::TwoPlayer : MyGameType::FourPlayer;
-        RoomOptions options;
-        options.MaxPlayers = config_.seats;
-        const std::string script =
-            generateBotMoves(first.app->random(), GameManager::Instance().playerTime);
-        options.CustomRoomProperties =
-            publicRoomProperties(matchKey(config_.mode, type, result_.stake), script,
-                                 first.app->random().rangeInclusive(0, config_.seats - 1));
-        options.CustomRoomPropertiesForLobby = publicLobbyProperties();
-        first.room->CreateRoom("", options);
-    }
-    if (!waitFor([&] { return first.room->InRoom(); }, "creating the room"))
-        return false;
-    roomName_ = first.room->CurrentRoomName();
-    for (std::size_t i = 1; i < humans_.size(); ++i) {
-        Human& human = *humans_[i];
-        engine::App::Scope scope(*human.app);
-        human.room->JoinRoom(roomName_);
-        if (!waitFor([&] { return human.room->InRoom(); }, "joining room " + roomName_))
-            return false;
-    }
-    // The seats are filled: the room takes nobody else.
-    engine::App::Scope scope(*first.app);
-    first.room->SetRoomOpen(false);
-    first.room->SetRoomVisible(false);
-    return true;
-}
-
-// Every client loads its own record and reads the other humans' records for the names their
-// seats show, as the room layer does for each arrival.
-bool Table::loadRecords() {
-    for (auto& human : humans_) {
-        engine::App::Scope scope(*human->app);
-        Human* self = human.get();
-        BackendClient& backend = human->app->service<BackendClient>();
-        backend.GetUserData(
-            human->playerId,
-            [self](const UserData& data) {
-                GameManager::Instance().myPlayerData = std::make_shared<MyPlayerData>(data, true);
-                self->recordLoaded = true;
-            },
-            [self](const BackendError& e) { self->fail("own record: " + e.message); });
-        for (const auto& other : humans_) {
-            if (other == human)
-                continue;
-            const std::string id = other->playerId;
-            backend.GetUserData(
-                id,
-                [self, id](const UserData& data) {
-                    self->opponentNames[id] = MyPlayerData(data).GetPlayerName();
-                },
-                [self](const BackendError& e) { self->fail("opponent's record: " + e.message); });
-        }
-    }
-    const std::size_t others = humans_.size() - 1;
     return waitFor(
-        [this, others] {
-            return allHumans([others](const Human& h) {
-                return h.recordLoaded && h.opponentNames.size() == others;
+        [this] {
+            return allHumans([](const Human& h) {
+                engine::App::Scope scope(*h.app);
+                return h.app->activeScene() == "MenuScene" &&
+                       GameManager::Instance().myPlayerData != nullptr;
             });
         },
-        "loading the records");
+        "signing in to the room service and entering the menu");
 }
 
-void Table::seatPlayers(Human& human) {
+// The table choice as the menu leaves it: the table screens set the type, the mode and the
+// stake; the matchmaking screen's reset sets the seat count (four-player tables enabled).
+void Table::chooseTable(Human& human, MyGameType type) {
+    engine::App::Scope scope(*human.app);
+    GameManager& game = GameManager::Instance();
+    game.type = type;
+    game.mode = config_.mode;
+    game.payoutCoins = result_.stake;
+    game.offlineMode = false;
+    game.requiredPlayers = type == MyGameType::TwoPlayer ? 2 : 4;
+}
+
+// One person with no room: the table button loads the match scene itself.
+bool Table::playOffline() {
+    Human& human = *humans_.front();
+    const auto loaded = [&] {
+        engine::App::Scope scope(*human.app);
+        return GameManager::Instance().myPlayerData != nullptr;
+    };
+    {
+        engine::App::Scope scope(*human.app);
+        human.app->service<BackendClient>().GetUserData(
+            human.playerId,
+            [](const UserData& data) {
+                GameManager::Instance().myPlayerData = std::make_shared<MyPlayerData>(data, true);
+            },
+            [self = &human](const BackendError& e) { self->fail("own record: " + e.message); });
+    }
+    if (!waitFor(loaded, "loading the record"))
+        return false;
+    human.coinsBefore = services_.players().coinsOf(human.playerId).value_or(0);
     engine::App::Scope scope(*human.app);
     GameManager& game = GameManager::Instance();
     game.type = config_.seats == 2 ? MyGameType::TwoPlayer : MyGameType::FourPlayer;
     game.mode = config_.mode;
-    game.requiredPlayers = config_.seats;
     game.payoutCoins = result_.stake;
-    game.offlineMode = config_.offline;
-    if (!config_.offline) {
-        const RoomProperties& properties = human.room->CurrentRoomProperties();
-        if (std::optional<BotScript> script = roomBotScript(properties)) {
-            game.botDiceValues = std::move(script->throws);
-            game.botDelays = std::move(script->delays);
-        }
-        game.firstPlayerInGame = roomFirstPlayer(properties);
-        // Other humans in order of arrival in the first free slots, computer seats after them.
-        std::size_t slot = 0;
-        for (const auto& other : humans_) {
-            if (other.get() == &human)
-                continue;
-            game.opponentsIDs[slot] = other->playerId;
-            game.opponentsNames[slot] = human.opponentNames[other->playerId];
-            ++slot;
-        }
-        for (; slot + 1 < static_cast<std::size_t>(config_.seats); ++slot) {
-            BotIdentity bot = drawBot(static_cast<int>(slot), human.app->random(), {});
-            game.opponentsIDs[slot] = std::move(bot.id);
-            game.opponentsNames[slot] = std::move(bot.name);
-        }
-        game.currentPlayersCount = config_.seats;
-    }
+    game.offlineMode = true;
+    game.requiredPlayers = config_.seats;
     human.playFab->LoadGameScene();
+    return true;
+}
+
+// Random matchmaking, one person after another: the first finds no room and makes one, each
+// next one finds it by the match key. The room layer does the rest: it counts the arrivals, has
+// the master wait for more and fill the free seats with computer players, and loads the match.
+bool Table::gatherPublic() {
+    const MyGameType type = config_.seats == 2 ? MyGameType::TwoPlayer : MyGameType::FourPlayer;
+    for (auto& human : humans_) {
+        chooseTable(*human, type);
+        {
+            engine::App::Scope scope(*human->app);
+            human->playFab->JoinRoomAndStartGame();
+        }
+        Human* self = human.get();
+        if (!waitFor([self] { return self->room->InRoom(); }, "finding a public room"))
+            return false;
+    }
+    return true;
+}
+
+// The first person makes a private room; the others type its code in the join dialog; once
+// every one of them has arrived on the creator's client, the creator presses start.
+bool Table::gatherPrivate() {
+    Human& creator = *humans_.front();
+    chooseTable(creator, MyGameType::Private);
+    {
+        engine::App::Scope scope(*creator.app);
+        GameManager::Instance().JoinedByID = false;
+        creator.playFab->CreatePrivateRoom();
+    }
+    if (!waitFor([&] { return creator.room->InRoom(); }, "making a private room"))
+        return false;
+    const std::string code = creator.room->CurrentRoomName();
+    for (std::size_t i = 1; i < humans_.size(); ++i)
+        if (!joinByCode(*humans_[i], code))
+            return false;
+    const int seats = config_.seats;
+    if (!waitFor(
+            [&] {
+                engine::App::Scope scope(*creator.app);
+                return GameManager::Instance().currentPlayersCount >= seats;
+            },
+            "seeing everybody arrive in private room " + code))
+        return false;
+    engine::App::Scope scope(*creator.app);
+    creator.playFab->StartGame(); // what the private start button does
+    return true;
+}
+
+bool Table::joinByCode(Human& human, const std::string& code) {
+    chooseTable(human, MyGameType::Private);
+    const auto listed = [&] {
+        engine::App::Scope scope(*human.app);
+        const auto& rooms = GameManager::Instance().rooms;
+        return std::any_of(rooms.begin(), rooms.end(),
+                           [&](const RoomInfo& room) { return room.name == code; });
+    };
+    if (!waitFor(listed, "seeing private room " + code + " in the lobby"))
+        return false;
+    {
+        engine::App::Scope scope(*human.app);
+        engine::Element& dialog = human.app->persistentRoot().createChild("EnterCodeDialog");
+        auto& field = dialog.createChild("Code").add<engine::InputField>();
+        auto& controller = dialog.add<EnterPrivateCodeDialogController>();
+        controller.inputField = &field;
+        field.setText(code);
+        controller.JoinByRoomID();
+        dialog.Destroy();
+    }
+    return waitFor([&] { return human.room->InRoom(); }, "joining private room " + code);
 }
 
 void Table::watchScenes() {
@@ -514,6 +518,8 @@ void Table::check() {
 std::optional<std::string> configProblem(const TableConfig& config) {
     if (config.seats < 2 || config.seats > 4)
         return "a table has 2 to 4 seats, not " + std::to_string(config.seats);
+    if (config.privateRoom && (config.offline || config.humans != config.seats))
+        return "at a private table every seat is a person's, and there is a room";
     if (config.humans < 1 || config.humans > config.seats)
         return "a table of " + std::to_string(config.seats) + " seats has 1 to " +
                std::to_string(config.seats) + " humans, not " + std::to_string(config.humans);
@@ -522,6 +528,8 @@ std::optional<std::string> configProblem(const TableConfig& config) {
     if (!(config.leaveRate >= 0 && config.leaveRate <= 1) ||
         !(config.idleRate >= 0 && config.idleRate <= 1))
         return "rates are chances from 0 to 1";
+    if (config.latencyMs < 0 || config.jitterMs < 0 || config.jitterMs > config.latencyMs)
+        return "the delay's jitter is 0 to its latency, both in whole milliseconds";
     if (!(config.maxSeconds > 0))
         return "the virtual-time bound must be positive";
     return std::nullopt;

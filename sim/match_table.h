@@ -19,10 +19,17 @@ struct TableConfig {
     int humans = 1;
     MyGameMode mode = MyGameMode::Classic;
     bool offline = false;
+    // A private room of `seats` people, laid by its code, some clients starting the match
+    // scene late (as slow devices do); else a public room found by its match key.
+    bool privateRoom = false;
     std::uint64_t seed = 1;         // the same seed plays the same match
     double leaveRate = 0;           // per human: the chance to leave mid-match
     double idleRate = 0;            // per decision: the chance to let the turn clock run out
     double maxSeconds = 4 * 3600.0; // virtual time; a match still on then is unfinished
+    // The room service brings each client the others' events and departures after
+    // latency ± jitter milliseconds, one sender's in the order sent.
+    int latencyMs = 0;
+    int jitterMs = 0;
     // Sees every line the clients log, with the virtual time and the client's name.
     std::function<void(const std::string& line)> echoLog;
 };
@@ -45,8 +52,9 @@ struct MatchResult {
     std::vector<std::string> payoutFaults;
 };
 
-// Lays the table as the room layer would, with a room service of its own and the run's player
-// backend; plays the match on a fresh World until every human's client is done with it
+// Lays the table through the menu's and the room layer's own operations (sign-in, the table
+// choice, matchmaking or a private code, the bot wait), with a room service of its own and the
+// run's player backend; plays the match on a fresh World until every human's client is done with it
 // (results shown, or left); and checks it.
 MatchResult playMatch(PlayerBackend& players, const TableConfig& config);
 

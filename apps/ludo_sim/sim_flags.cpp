@@ -12,29 +12,36 @@
 #include <tuple>
 
 const char* const kSimUsage =
-    R"(Usage: ludo-sim [--matches N] [--seats 2|4] [--humans H] [--mode classic|master|quick]
-                [--seed S] [--leave-rate P] [--idle-rate P] [--offline] [--jobs J] [--log]
-                [--json]
+    R"(Usage: ludo-sim [--matches N] [--seats 2|3|4] [--humans H] [--mode classic|master|quick]
+                [--seed S] [--leave-rate P] [--idle-rate P] [--latency MS] [--jitter MS]
+                [--offline] [--jobs J] [--log] [--json]
 
 Plays whole Ludo matches headless on virtual time, each on a fresh set of game clients that
-sign in to a real in-process player backend and meet in a real in-process room service, the
-computer seats played from the room's shared script. Every human seat is played by a
-simulated person who throws and taps after a human delay. Each match is checked: every
+sign in to a real in-process player backend and meet in a real in-process room service
+through the game's own matchmaking (the match key, or a private room's code), the computer
+seats filled by the room's master and played from the room's shared script. Every human
+seat is played by a simulated person who throws and taps after a human delay. Each match is checked: every
 client saw the same board after every turn and the same finishing order (in step), every
 human's coins moved by the stake and the prize of the place won, or came back whole when
 the match ended on a frozen board before anybody was placed (payouts), and it ended within
 4 virtual hours. Matches ended by the frozen-board rule are counted.
 
   --matches N      how many matches to play, 1 to 1000000 (default 100)
-  --seats 2|4      seats at the table (default 4)
-  --humans H       seats played by simulated people, 1 to the seat count (default 1);
-                   the rest are computer seats
+  --seats 2|3|4    seats at the table (default 4); 3 plays a private room whose code
+                   the others type in, every seat a person's, some clients starting
+                   the match scene up to 3 s late as slow devices do
+  --humans H       seats played by simulated people, 1 to the seat count (default 1;
+                   3 at a table of three); the rest are computer seats
   --mode M         classic, master or quick (default classic)
   --seed S         seed of the first match, 0 to 2^64-1 (default 1); match i is played
                    with seed S+i, so any match replays alone with --matches 1 --seed S+i
   --leave-rate P   chance, 0 to 1, that a person leaves mid-match (default 0)
   --idle-rate P    chance, 0 to 1, per decision that a person lets the turn clock run out
                    (default 0)
+  --latency MS     how long, in milliseconds (0 to 10000, default 0), the room service
+                   takes to bring each client the others' events and departures
+  --jitter MS      each delay varies by up to this many milliseconds either way, 0 to
+                   the latency (default 0); one sender's messages keep their order
   --offline        one person against computer seats with no room (needs --humans 1)
   --jobs J         matches played at once, each on a thread of its own, 1 to 256
                    (default 1); the results do not depend on it
@@ -78,7 +85,8 @@ std::optional<MyGameMode> parseMode(std::string_view text) {
 } // namespace
 
 ParsedFlags parseSimFlags(int argc, const char* const* argv) {
-    std::optional<std::string_view> matches, seats, humans, mode, seed, leaveRate, idleRate, jobs;
+    std::optional<std::string_view> matches, seats, humans, mode, seed, leaveRate, idleRate, jobs,
+        latency, jitter;
     SimFlags flags;
     bool offlineGiven = false, jsonGiven = false, logGiven = false;
     for (int i = 1; i < argc; ++i) {
@@ -102,6 +110,8 @@ ParsedFlags parseSimFlags(int argc, const char* const* argv) {
                                                   : option == "--leave-rate" ? &leaveRate
                                                   : option == "--idle-rate"  ? &idleRate
                                                   : option == "--jobs"       ? &jobs
+                                                  : option == "--latency"    ? &latency
+                                                  : option == "--jitter"     ? &jitter
                                                                              : nullptr;
         if (target == nullptr)
             return "unknown argument " + quoted(option) + "; see ludo-sim --help";
@@ -127,15 +137,23 @@ ParsedFlags parseSimFlags(int argc, const char* const* argv) {
         flags.jobs = *value;
     }
     if (seats) {
-        if (*seats != "2" && *seats != "4")
-            return "--seats wants 2 or 4, not " + quoted(*seats);
-        flags.table.seats = *seats == "2" ? 2 : 4;
+        if (*seats != "2" && *seats != "3" && *seats != "4")
+            return "--seats wants 2, 3 or 4, not " + quoted(*seats);
+        flags.table.seats = (*seats)[0] - '0';
+        // Three seats exist only in private rooms, where every seat is a person's.
+        flags.table.privateRoom = flags.table.seats == 3;
+        if (flags.table.privateRoom)
+            flags.table.humans = 3;
     }
     if (humans) {
         const auto value = parseInRange(*humans, 1, flags.table.seats);
         if (!value)
             return "--humans wants a number from 1 to " + std::to_string(flags.table.seats) +
                    " (the seat count), not " + quoted(*humans);
+        if (flags.table.privateRoom && *value != 3)
+            return "--humans wants 3 at a private table of three seats, where every seat is a "
+                   "person's; not " +
+                   quoted(*humans);
         flags.table.humans = *value;
     }
     if (mode) {
@@ -161,6 +179,21 @@ ParsedFlags parseSimFlags(int argc, const char* const* argv) {
                    quoted(*text);
         *rate = *value;
     }
+    if (latency) {
+        const auto value = parseInRange(*latency, 0, 10'000);
+        if (!value)
+            return "--latency wants milliseconds from 0 to 10000, not " + quoted(*latency);
+        flags.table.latencyMs = *value;
+    }
+    if (jitter) {
+        const auto value = parseInRange(*jitter, 0, flags.table.latencyMs);
+        if (!value)
+            return "--jitter wants milliseconds from 0 to the latency (" +
+                   std::to_string(flags.table.latencyMs) + "), not " + quoted(*jitter);
+        flags.table.jitterMs = *value;
+    }
+    if (flags.table.offline && flags.table.privateRoom)
+        return "--offline plays one person against computer seats, not a private table of three";
     if (flags.table.offline && flags.table.humans != 1)
         return "--offline plays one person against computer seats: leave out --humans or give "
                "--humans 1";
@@ -184,6 +217,7 @@ std::string replayCommand(const SimFlags& flags, std::uint64_t seed) {
     std::ostringstream command;
     command << "ludo-sim --matches 1 --seed " << seed << " --seats " << t.seats << " --humans "
             << t.humans << " --mode " << modeFlag(t.mode) << " --leave-rate " << t.leaveRate
-            << " --idle-rate " << t.idleRate << (t.offline ? " --offline" : "");
+            << " --idle-rate " << t.idleRate << " --latency " << t.latencyMs << " --jitter "
+            << t.jitterMs << (t.offline ? " --offline" : "");
     return command.str();
 }

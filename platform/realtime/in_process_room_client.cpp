@@ -6,6 +6,7 @@
 namespace {
 
 const char* const kPumpName = "room-pump";
+const char* const kDeliveryName = "room-delivery";
 const char* const kNotConnected = "Not connected to the room service: connect first.";
 
 } // namespace
@@ -36,6 +37,29 @@ void InProcessRoomClient::postFailure(
     }));
 }
 
+void InProcessRoomClient::setDeliveryDelay(const realtime_clients::DelayProfile& profile) {
+    if (profile.none())
+        delay_.reset();
+    else
+        delay_.emplace(profile);
+}
+
+void InProcessRoomClient::deliver(realtime::RoomMessage message, bool created) {
+    std::optional<int> sender;
+    if (const auto* event = std::get_if<realtime::EventReceived>(&message))
+        sender = event->senderActor;
+    else if (const auto* left = std::get_if<realtime::PlayerLeft>(&message))
+        sender = left->actorNumber;
+    if (!delay_ || !sender)
+        return post(std::move(message), created);
+    const engine::Micros due = delay_->dueFor(*sender, app_.now());
+    app_.scheduler().Invoke(lifetime_, kDeliveryName, engine::toSeconds(due - app_.now()),
+                            [this, message = std::move(message), room = roomChanges_] {
+                                if (room == roomChanges_)
+                                    mirror_.apply(message, false, callbacks);
+                            });
+}
+
 void InProcessRoomClient::drain(bool creating) {
     if (!session_)
         return;
@@ -45,7 +69,11 @@ void InProcessRoomClient::drain(bool creating) {
             session_.reset();
             app_.scheduler().CancelInvoke(lifetime_, kPumpName);
         }
-        post(std::move(message), created);
+        if (std::holds_alternative<realtime::JoinedRoom>(message) ||
+            std::holds_alternative<realtime::LeftRoom>(message) ||
+            std::holds_alternative<realtime::Disconnected>(message))
+            ++roomChanges_;
+        deliver(std::move(message), created);
     }
 }
 
@@ -92,6 +120,7 @@ void InProcessRoomClient::end(const std::string& reason) {
     drain(false);
     hub_.close(*session_);
     session_.reset();
+    ++roomChanges_;
     app_.scheduler().CancelInvoke(lifetime_, kPumpName);
     post(realtime::Disconnected{reason}, false);
 }

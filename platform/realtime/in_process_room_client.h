@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/realtime/background_keep_alive.h"
+#include "platform/realtime/delivery_delay.h"
 #include "platform/realtime/room_mirror.h"
 #include "platform/room_client.h"
 #include "server/realtime/room_hub.h"
@@ -16,7 +17,8 @@
 // posted to the App, so it arrives in a later frame as a networked answer would. While
 // connected the client also pumps its session on the App's clock: a heartbeat and a drain every
 // pump interval, which brings in what other clients caused. Ticking the hub (ending silent
-// sessions) is the job of whoever owns the hub. Main thread only.
+// sessions) is the job of whoever owns the hub. Given a delay profile, other clients' events and
+// departures arrive that much later, on the App's clock. Main thread only.
 class InProcessRoomClient : public RoomClient {
   public:
     static constexpr double kPumpSeconds = 1.0 / 60.0;
@@ -29,6 +31,8 @@ class InProcessRoomClient : public RoomClient {
 
     // A heartbeat and a drain of the session now.
     void pump();
+    // Delays what other clients cause from now on (events and departures).
+    void setDeliveryDelay(const realtime_clients::DelayProfile& profile);
 
     void Connect(const RealtimeLogin& login) override;
     void Disconnect() override;
@@ -69,6 +73,9 @@ class InProcessRoomClient : public RoomClient {
     void send(std::function<void(const RoomError&)> RoomCallbacks::*onFailure, Request request,
               bool creating = false);
     void post(realtime::RoomMessage message, bool created);
+    // Posts `message` at once, or, when it comes from another client and deliveries are
+    // delayed, at its due time; a room left meanwhile drops it.
+    void deliver(realtime::RoomMessage message, bool created);
     void postFailure(std::function<void(const RoomError&)> RoomCallbacks::*onFailure,
                      RoomError error);
     void drain(bool creating);
@@ -80,5 +87,8 @@ class InProcessRoomClient : public RoomClient {
     std::optional<realtime::SessionId> session_;
     realtime_clients::BackgroundKeepAlive keepAlive_;
     realtime_clients::RoomMirror mirror_;
+    std::optional<realtime_clients::DeliveryDelay> delay_;
+    // Counts the rooms entered and left, so that a delayed message outlives no room change.
+    std::uint64_t roomChanges_ = 0;
     engine::Lifetime lifetime_;
 };

@@ -4,6 +4,7 @@
 #include "board/ludo_pawn_controller.h"
 #include "core/device_settings.h"
 #include "match/game_finish_window_controller.h"
+#include "online/event_codes.h"
 
 #include "engine/animator.h"
 
@@ -136,17 +137,35 @@ TEST_F(MatchTest, APrivateRoomOfOneGivesTheStakeBackAndCountsNoWin) {
               (std::map<std::string, std::string>{{"Coins", "10000"}, {"TotalEarnings", "500"}}));
 }
 
-TEST_F(MatchTest, APrivateRoomOfThreeStartsOnceTwoAreReady) {
+// A client whose scene loads last must not miss the first throws: the first turn waits for
+// every seat of the room, not for two.
+TEST_F(MatchTest, APrivateRoomOfThreeWaitsForEverySeat) {
     start(MyGameType::Private, {A, B});
-    EXPECT_EQ(match().requiredToStart, 2);
+    EXPECT_EQ(match().requiredToStart, 3);
     EXPECT_EQ(match().firstPlacePrize, 1000);
     EXPECT_EQ(match().secondPlacePrize, 500);
     peerRaises(B, EnumPhoton::ReadyToPlay, std::int32_t{0});
+    world.advance(0.2);
+    EXPECT_FALSE(match().AllPlayersReady) << "A's scene is still loading";
+    peerRaises(A, EnumPhoton::ReadyToPlay, std::int32_t{0});
     world.advance(0.2);
     EXPECT_TRUE(match().AllPlayersReady);
     // The free corner keeps its panel and its pawns in their base.
     const int freeSlot = 3 - match().myIndex;
     EXPECT_TRUE(me.find("Seat" + std::to_string((freeSlot + 4) % 4))->activeInHierarchy());
+}
+
+// With the room gone nobody can become ready any more: the match ends here at once, as for a
+// player who left, who has paid the stake and wins nothing.
+TEST_F(MatchTest, ARoomLostBeforeTheFirstTurnEndsTheMatchHere) {
+    start(MyGameType::FourPlayer, {A, B, "_BOT2"});
+    ASSERT_FALSE(match().AllPlayersReady);
+    room->Disconnect();
+    world.advance(0.3);
+    EXPECT_TRUE(match().FinishWindowActive);
+    EXPECT_FALSE(match().AllPlayersReady);
+    EXPECT_TRUE(finishingOrder().empty());
+    EXPECT_EQ(writes(), (Writes{{{"Coins", "9500"}, {"GamesPlayed", "4"}}})) << "the stake only";
 }
 
 TEST_F(MatchTest, TheFirstMoverGoneDuringLoadingPassesTheFirstTurnOn) {
@@ -183,16 +202,100 @@ TEST_F(MatchTest, TheLocalPlayerFinishingBeforeAHumanWaitsForHisFinish) {
 // A's client saw the computer seat finish a moment earlier and made A the last one; here the
 // same seat is still playing that turn, so A's finish waits for it and both record one order.
 TEST_F(MatchTest, AFinishArrivingDuringAComputerTurnWaitsForThatTurn) {
-    start(MyGameType::FourPlayer, {A, "_BOT1", "_BOT2"}, 2);
+    start(MyGameType::FourPlayer, {A, B, "_BOT2"}, 2, 500, {B});
     everyoneReady();
-    ASSERT_EQ(match().currentPlayerIndex, seatOf("_BOT1"));
+    ASSERT_EQ(match().currentPlayerIndex, match().myIndex);
+    finishMyself();
+    world.advance(0.1);
+    ASSERT_EQ(match().currentPlayerIndex, seatOf("_BOT2"));
     peerRaises(A, EnumPhoton::FinishedGame, A);
-    EXPECT_TRUE(finishingOrder().empty()) << "held during the computer seat's turn";
+    EXPECT_EQ(finishingOrder(), std::vector<std::string>{myId})
+        << "held during the computer seat's turn";
     {
         engine::App::Scope scope(me);
         match().FinishedGame(); // the computer seat's last pawn reaches home here
     }
-    EXPECT_EQ(finishingOrder(), (std::vector<std::string>{"_BOT1", A}));
+    EXPECT_EQ(finishingOrder(), (std::vector<std::string>{myId, "_BOT2", A}));
+}
+
+// B finishes on his turn and C's client, seeing it, makes C the last one; C's finish travels on
+// another connection than B's and can come here first. It waits for B's, so that every client
+// records B before C.
+TEST_F(MatchTest, AFinishOvertakingTheFinishThatCausedItWaitsForIt) {
+    start(MyGameType::FourPlayer, {A, B, C});
+    everyoneReady();
+    peerRaises(A, EnumPhoton::NextPlayerTurn, std::int32_t{0});
+    peerRaises(B, EnumPhoton::NextPlayerTurn, std::int32_t{1});
+    peerRaises(C, EnumPhoton::NextPlayerTurn, std::int32_t{2});
+    ASSERT_EQ(match().currentPlayerIndex, match().myIndex);
+    finishMyself();
+    peerRaises(A, EnumPhoton::FinishedGame, A);
+    peerRaises(A, EnumPhoton::NextPlayerTurn, std::int32_t{0});
+    ASSERT_EQ(match().currentPlayerIndex, seatOf(B));
+    peerRaises(C, EnumPhoton::FinishedGame, C);
+    EXPECT_EQ(finishingOrder(), (std::vector<std::string>{myId, A}));
+    peerRaises(B, EnumPhoton::FinishedGame, B);
+    EXPECT_EQ(finishingOrder(), (std::vector<std::string>{myId, A, B, C}));
+    EXPECT_TRUE(match().FinishWindowActive);
+}
+
+// Departures, with the leaver's pawns on the board.
+class DepartureTest : public MatchTest {
+  protected:
+    // A peer's throw of a 6 and his first pawn's move out of the base, as his client raises
+    // them.
+    void peerMovesOut(const std::string& id, int seat) {
+        peerNamed(id).client.RaiseEvent(code(EnumGame::DiceRoll), "6;" + std::to_string(seat));
+        world.advance(1.0);
+        peerNamed(id).client.RaiseEvent(code(EnumGame::PawnMove),
+                                        "0;" + std::to_string(seat) + ";6");
+        world.advance(0.05);
+    }
+    LudoPawnController& firstPawnOf(const std::string& id) {
+        const auto& seat = match().playerObjects[static_cast<std::size_t>(seatOf(id))];
+        return *seat->pawns.front()->get<LudoPawnController>();
+    }
+};
+
+// Every client hears of a departure at a moment of its own; a leaver's pawns must leave the
+// board where every client agrees. Out of his turn they stay, and can be captured, until the
+// turn passes his seat.
+TEST_F(DepartureTest, ALeaversPawnsStayUntilTheTurnPassesHisSeat) {
+    start(MyGameType::FourPlayer, {A, B, C});
+    everyoneReady();
+    peerMovesOut(A, 0);
+    world.advance(1.0);
+    ASSERT_TRUE(firstPawnOf(A).isOnBoard());
+    peerRaises(A, EnumPhoton::NextPlayerTurn, std::int32_t{0});
+    peerLeaves(A);
+    EXPECT_FALSE(status(A).Active);
+    EXPECT_TRUE(firstPawnOf(A).isOnBoard()) << "B holds the turn";
+    peerRaises(B, EnumPhoton::NextPlayerTurn, std::int32_t{1});
+    peerRaises(C, EnumPhoton::NextPlayerTurn, std::int32_t{2});
+    ASSERT_EQ(match().currentPlayerIndex, match().myIndex);
+    EXPECT_TRUE(firstPawnOf(A).isOnBoard());
+    {
+        engine::App::Scope scope(me);
+        match().SendFinishTurn();
+    }
+    EXPECT_EQ(match().currentPlayerIndex, seatOf(B)) << "A's seat is skipped";
+    EXPECT_FALSE(firstPawnOf(A).isOnBoard()) << "and his pawns have gone";
+}
+
+// A player who leaves in his own turn has made his last move on every client, but each shows
+// it at its own pace: his pawns go once that move has arrived, so that what it did (a capture)
+// is done everywhere.
+TEST_F(DepartureTest, ALeaversPawnsGoOnceHisLastMoveHasArrived) {
+    start(MyGameType::FourPlayer, {A, B, C});
+    everyoneReady();
+    peerMovesOut(A, 0);
+    peerLeaves(A);
+    EXPECT_EQ(match().currentPlayerIndex, seatOf(B)) << "the turn moves on at once";
+    EXPECT_TRUE(firstPawnOf(A).isOnBoard()) << "still walking out of the base";
+    EXPECT_TRUE(match().departedPawnsPending());
+    world.advance(1.0);
+    EXPECT_FALSE(firstPawnOf(A).isOnBoard());
+    EXPECT_FALSE(match().departedPawnsPending());
 }
 
 TEST_F(MatchTest, TurnEndsThatDoNotMatchOrComeFromAnotherPlayerChangeNothing) {

@@ -298,6 +298,44 @@ TEST_F(RoomClientTest, EventsReachTheOthersInOrderWithTheSendersActor) {
     EXPECT_TRUE(b().log.empty()) << "the sender does not receive its own events";
 }
 
+// Over a network each client hears the others late, each at its own moment: the delayed
+// client gets every event and departure no sooner than latency - jitter and no later than
+// latency + jitter, one sender's in the order sent; what the room still owed it when it left
+// is dropped.
+TEST_F(RoomClientTest, ADelayedClientHearsTheOthersLateEachSendersInOrder) {
+    connectAll();
+    roomOf({&b(), &c()});
+    a().client.setDeliveryDelay({.latency = 0.3, .jitter = 0.2, .seed = 7});
+    b().request([](RoomClient& c) {
+        for (int i = 1; i <= 6; ++i)
+            c.RaiseEvent(static_cast<std::uint8_t>(i), std::monostate{});
+    });
+    c().request([](RoomClient& c) { c.RaiseEvent(9, std::monostate{}); });
+    world.advance(0.09);
+    EXPECT_TRUE(a().log.empty()) << "nothing before the shortest delay";
+    EXPECT_EQ(c().take().size(), 6u) << "an undelayed client hears them at once";
+    world.advance(0.45);
+    Log fromB = a().take();
+    ASSERT_EQ(fromB.size(), 7u);
+    std::erase(fromB, "event 9 from 3 ");
+    EXPECT_EQ(fromB, (Log{"event 1 from 2 ", "event 2 from 2 ", "event 3 from 2 ",
+                          "event 4 from 2 ", "event 5 from 2 ", "event 6 from 2 "}));
+
+    c().request([](RoomClient& c) { c.LeaveRoom(); });
+    world.advance(0.09);
+    EXPECT_EQ(a().client.Players().size(), 3u) << "the departure is on its way";
+    world.advance(0.45);
+    const Log left = a().take();
+    EXPECT_NE(std::find(left.begin(), left.end(), "left 3 C3"), left.end());
+    EXPECT_EQ(a().client.Players().size(), 2u);
+
+    b().request([](RoomClient& c) { c.RaiseEvent(8, std::monostate{}); });
+    world.advance(0.02);
+    a().request([](RoomClient& c) { c.LeaveRoom(); });
+    world.advance(1.0);
+    EXPECT_EQ(a().take(), (Log{"left room", "master"})) << "event 8 was for a room left";
+}
+
 TEST_F(RoomClientTest, TheMasterLeavingNamesAnotherAndEveryoneIsTold) {
     connectAll();
     roomOf({&b(), &c()});

@@ -4,60 +4,12 @@
 # exit status 2, and --help explains every flag.
 #   cmake -DLUDO_SIM=<path of ludo-sim> [-DSANITIZED=ON] -P ludo_sim_cli_test.cmake
 
-function(run_sim expected_status)
-  execute_process(COMMAND ${LUDO_SIM} ${ARGN} TIMEOUT 600
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status STREQUAL expected_status)
-    message(FATAL_ERROR "ludo-sim ${ARGN}\n  exit status ${status}, wanted ${expected_status}\n"
-                        "  stdout: ${out}\n  stderr: ${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-endfunction()
-
-# The report: the last line of standard output, one JSON object.
-function(last_report result)
-  string(STRIP "${out}" text)
-  string(REGEX REPLACE "^.*\n" "" line "${text}")
-  string(JSON type ERROR_VARIABLE problem TYPE "${line}")
-  if(problem OR NOT type STREQUAL "OBJECT")
-    message(FATAL_ERROR "the last line is no JSON object: '${line}' (${problem})")
-  endif()
-  set(${result} "${line}" PARENT_SCOPE)
-endfunction()
-
-function(expect_field report field expected)
-  string(JSON value ERROR_VARIABLE problem GET "${report}" ${field})
-  if(problem OR NOT value STREQUAL expected)
-    message(FATAL_ERROR "${field} is '${value}', wanted '${expected}' in ${report}\n${err}")
-  endif()
-endfunction()
-
-# A seeded run of `count` matches: every check passed and every field is there.
-function(expect_clean_run count)
-  run_sim(0 --matches ${count} ${ARGN} --jobs 2 --json)
-  last_report(report)
-  expect_field("${report}" matches ${count})
-  expect_field("${report}" in_step ON)
-  expect_field("${report}" payouts_ok ON)
-  expect_field("${report}" unfinished 0)
-  foreach(field seconds matches_per_second turns_mean frozen)
-    string(JSON type ERROR_VARIABLE problem TYPE "${report}" ${field})
-    if(problem OR NOT type STREQUAL "NUMBER")
-      message(FATAL_ERROR "${field} is missing or no number in ${report}")
-    endif()
-  endforeach()
-  string(JSON turns GET "${report}" turns_mean)
-  if(turns LESS_EQUAL 0)
-    message(FATAL_ERROR "no turns were played: ${report}")
-  endif()
-endfunction()
-
+include(${CMAKE_CURRENT_LIST_DIR}/sim_runs.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../cli_checks.cmake)
 
 run_sim(0 --help)
-foreach(flag --matches --seats --humans --mode --seed --leave-rate --idle-rate --offline --jobs
-             --log --json --help)
+foreach(flag --matches --seats --humans --mode --seed --leave-rate --idle-rate --latency --jitter
+             --offline --jobs --log --json --help)
   string(FIND "${out}" "${flag}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "--help does not explain ${flag}:\n${out}")
@@ -65,7 +17,13 @@ foreach(flag --matches --seats --humans --mode --seed --leave-rate --idle-rate -
 endforeach()
 
 foreach(refused
-    "--seats;3|--seats wants 2 or 4"
+    "--seats;5|--seats wants 2, 3 or 4"
+    "--seats;3;--humans;2|--humans wants 3 at a private table"
+    "--seats;3;--offline|--offline plays one person against computer seats, not a private"
+    "--latency;-5|--latency wants milliseconds from 0 to 10000"
+    "--latency;10001|--latency wants milliseconds from 0 to 10000"
+    "--latency;100;--jitter;150|--jitter wants milliseconds from 0 to the latency (100)"
+    "--jitter;20|--jitter wants milliseconds from 0 to the latency (0)"
     "--humans;3;--seats;2|--humans wants a number from 1 to 2"
     "--humans;0|--humans wants a number from 1 to 4"
     "--mode;fast|--mode wants classic, master or quick"

@@ -1,0 +1,50 @@
+# Runs of the built ludo-sim for the command-line tests: LUDO_SIM names the program.
+
+function(run_sim expected_status)
+  execute_process(COMMAND ${LUDO_SIM} ${ARGN} TIMEOUT 600
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status STREQUAL expected_status)
+    message(FATAL_ERROR "ludo-sim ${ARGN}\n  exit status ${status}, wanted ${expected_status}\n"
+                        "  stdout: ${out}\n  stderr: ${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+# The report: the last line of standard output, one JSON object.
+function(last_report result)
+  string(STRIP "${out}" text)
+  string(REGEX REPLACE "^.*\n" "" line "${text}")
+  string(JSON type ERROR_VARIABLE problem TYPE "${line}")
+  if(problem OR NOT type STREQUAL "OBJECT")
+    message(FATAL_ERROR "the last line is no JSON object: '${line}' (${problem})")
+  endif()
+  set(${result} "${line}" PARENT_SCOPE)
+endfunction()
+
+function(expect_field report field expected)
+  string(JSON value ERROR_VARIABLE problem GET "${report}" ${field})
+  if(problem OR NOT value STREQUAL expected)
+    message(FATAL_ERROR "${field} is '${value}', wanted '${expected}' in ${report}\n${err}")
+  endif()
+endfunction()
+
+# A seeded run of `count` matches: every check passed and every field is there.
+function(expect_clean_run count)
+  run_sim(0 --matches ${count} ${ARGN} --jobs 2 --json)
+  last_report(report)
+  expect_field("${report}" matches ${count})
+  expect_field("${report}" in_step ON)
+  expect_field("${report}" payouts_ok ON)
+  expect_field("${report}" unfinished 0)
+  foreach(field seconds matches_per_second turns_mean frozen)
+    string(JSON type ERROR_VARIABLE problem TYPE "${report}" ${field})
+    if(problem OR NOT type STREQUAL "NUMBER")
+      message(FATAL_ERROR "${field} is missing or no number in ${report}")
+    endif()
+  endforeach()
+  string(JSON turns GET "${report}" turns_mean)
+  if(turns LESS_EQUAL 0)
+    message(FATAL_ERROR "no turns were played: ${report}")
+  endif()
+endfunction()
