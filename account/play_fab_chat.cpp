@@ -1,16 +1,19 @@
-// The chat side of PlayFabManager: the connection, the invitations channel, the own status.
-#include "account/play_fab_manager.h"
+#include "account/play_fab_chat.h"
 
 #include "core/game_manager.h"
 #include "core/static_strings.h"
 #include "platform/chat_client.h"
 
-#include "engine/app.h"
+#include "engine/element.h"
 #include "engine/log.h"
 
 #include <string>
 
-void PlayFabManager::connectToChat() {
+PlayFabChat::PlayFabChat(engine::Behaviour& owner, const std::string& playFabId,
+                         const std::string& authToken)
+    : PlayFabPart(owner), PlayFabId(playFabId), authToken(authToken) {}
+
+void PlayFabChat::connectToChat() {
     ChatClient* client = app().findService<ChatClient>();
     if (!client) {
         engine::Debug::LogWarning("There is no chat service: friends' status and invitations "
@@ -25,7 +28,7 @@ void PlayFabManager::connectToChat() {
                                   std::string(StaticStrings::GameVersion), PlayFabId, authToken});
 }
 
-void PlayFabManager::attachChatCallbacks(ChatClient& client) {
+void PlayFabChat::attachChatCallbacks(ChatClient& client) {
     const engine::Lifetime& alive = lifetime();
     client.callbacks = ChatCallbacks{};
     client.callbacks.OnConnected = alive.guard([this] {
@@ -39,9 +42,9 @@ void PlayFabManager::attachChatCallbacks(ChatClient& client) {
         alive.guard([this](const std::string& reason) { chatDisconnected(reason); });
 }
 
-void PlayFabManager::chatDisconnected(const std::string& reason) {
+void PlayFabChat::chatDisconnected(const std::string& reason) {
     // Switching user closes the connection as it removes this manager.
-    if (element().destroyRequested())
+    if (owner().element().destroyRequested())
         return;
     const double delay = chatRetry_.next();
     engine::Debug::Log("Disconnected from the chat service: " + reason + " Connecting again in " +
@@ -53,7 +56,7 @@ void PlayFabManager::chatDisconnected(const std::string& reason) {
     });
 }
 
-void PlayFabManager::Update() {
+void PlayFabChat::service() {
     if (chatClient)
         chatClient->Service();
 }

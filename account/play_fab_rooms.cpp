@@ -1,9 +1,8 @@
-// The room side of PlayFabManager: connection, matchmaking, opponent slots and computer players.
+#include "account/play_fab_rooms.h"
+
 #include "account/connection_lost_window.h"
 #include "account/matchmaking_screen.h"
-#include "account/play_fab_manager.h"
 
-#include "board/bot_script.h"
 #include "core/game_manager.h"
 #include "core/parse_int.h"
 #include "core/player_data.h"
@@ -26,10 +25,6 @@ constexpr double kStartDelay = 3.0;
 constexpr double kBotArrivalSpread = 0.9;
 constexpr double kRoomCreationPoll = 0.05;
 
-const std::string kMatchKeyProperty = "m";
-const std::string kBotScriptProperty = "bt";
-const std::string kFirstPlayerProperty = "fp";
-const std::string kPrivateCoinsProperty = "pc";
 const std::string kLoggedTypeKey = "LoggedType";
 const std::string kSocialAvatar = "fb";
 const std::string kSocialLoggedType = "Facebook";
@@ -65,16 +60,15 @@ bool inSlots(const std::string& id) {
 
 } // namespace
 
-RoomClient& PlayFabManager::room() {
+PlayFabRooms::PlayFabRooms(engine::Behaviour& owner, const std::string& playFabId,
+                           const std::string& authToken)
+    : PlayFabPart(owner), PlayFabId(playFabId), authToken(authToken) {}
+
+RoomClient& PlayFabRooms::room() {
     return app().service<RoomClient>();
 }
 
-void PlayFabManager::reschedule(std::string_view name, double delay, std::function<void()> call) {
-    CancelInvoke(std::string(name));
-    Invoke(std::string(name), delay, std::move(call));
-}
-
-void PlayFabManager::attachRoomCallbacks(RoomClient& client) {
+void PlayFabRooms::attachRoomCallbacks(RoomClient& client) {
     client.setKeepAliveInBackground(StaticStrings::photonDisconnectTimeoutLong);
     RoomCallbacks& on = client.callbacks;
     const engine::Lifetime& alive = lifetime();
@@ -112,43 +106,37 @@ void PlayFabManager::attachRoomCallbacks(RoomClient& client) {
         lifetime(), [this](const RoomPlayer& player) { onPlayerLeftRoom(player); });
 }
 
-void PlayFabManager::GetPhotonToken() {
+void PlayFabRooms::GetPhotonToken(std::function<void(const std::string& token)> issued) {
     app().service<BackendClient>().GetPhotonAuthenticationToken(
-        trimmed(StaticStrings::PhotonAppID), lifetime().guard([this](const std::string& token) {
-            OnPhotonAuthenticationSuccess(token);
-        }),
+        trimmed(StaticStrings::PhotonAppID), lifetime().guard(std::move(issued)),
         [](const BackendError& error) {
             engine::Debug::LogError("Playfab Error: " + error.message);
         });
 }
 
-void PlayFabManager::OnPhotonAuthenticationSuccess(const std::string& token) {
+void PlayFabRooms::connect(const std::string& token) {
     room().Connect(roomLogin(PlayFabId, token));
-    authToken = token;
-    getPlayerDataRequest();
-    connectToChat();
 }
 
-void PlayFabManager::JoinRoomAndStartGame() {
+void PlayFabRooms::JoinRoomAndStartGame() {
     const GameManager& game = GameManager::Instance();
     room().JoinRandomRoom({{kMatchKeyProperty, matchKey(game.mode, game.type, game.payoutCoins)}});
 }
 
-void PlayFabManager::onJoinRandomFailed() {
+void PlayFabRooms::onJoinRandomFailed() {
     const GameManager& game = GameManager::Instance();
     const std::string key = matchKey(game.mode, game.type, game.payoutCoins);
     RoomOptions options;
     options.MaxPlayers = game.requiredPlayers;
-    options.CustomRoomPropertiesForLobby = {kMatchKeyProperty, "v"};
-    options.CustomRoomProperties = {
-        {kMatchKeyProperty, key},
-        {kBotScriptProperty, generateBotMoves()},
-        {kFirstPlayerProperty, app().random().rangeInclusive(0, game.requiredPlayers - 1)}};
+    options.CustomRoomPropertiesForLobby = publicLobbyProperties();
+    const std::string script = generateBotMoves(app().random(), game.playerTime);
+    options.CustomRoomProperties = publicRoomProperties(
+        key, script, app().random().rangeInclusive(0, game.requiredPlayers - 1));
     engine::Debug::Log("Create Room: " + key);
     StartCoroutine(createPublicRoom(std::move(options)));
 }
 
-engine::Routine PlayFabManager::createPublicRoom(RoomOptions options) {
+engine::Routine PlayFabRooms::createPublicRoom(RoomOptions options) {
     const int connection = roomConnectionsLost_;
     while (!(isInMaster && isInLobby))
         co_await engine::WaitSeconds(kRoomCreationPoll);
@@ -158,7 +146,7 @@ engine::Routine PlayFabManager::createPublicRoom(RoomOptions options) {
     room().CreateRoom("", options);
 }
 
-void PlayFabManager::CreatePrivateRoom() {
+void PlayFabRooms::CreatePrivateRoom() {
     GameManager& game = GameManager::Instance();
     game.JoinedByID = false;
     RoomOptions options;
@@ -168,7 +156,7 @@ void PlayFabManager::CreatePrivateRoom() {
     room().CreateRoom(drawPrivateCode(app().random()), options);
 }
 
-void PlayFabManager::onCreatedRoom() {
+void PlayFabRooms::onCreatedRoom() {
     GameManager& game = GameManager::Instance();
     roomOwner = game.roomOwner = true;
     game.currentPlayersCount = 1;
@@ -176,17 +164,15 @@ void PlayFabManager::onCreatedRoom() {
         screen->updateRoomID(room().CurrentRoomName());
 }
 
-void PlayFabManager::onJoinedRoom() {
+void PlayFabRooms::onJoinedRoom() {
     GameManager& game = GameManager::Instance();
     RoomClient& client = room();
     const RoomProperties& properties = client.CurrentRoomProperties();
-    if (const auto found = properties.find(kBotScriptProperty); found != properties.end())
-        if (const auto* script = std::get_if<std::string>(&found->second))
-            extractBotMoves(*script);
-    game.firstPlayerInGame = 0;
-    if (const auto found = properties.find(kFirstPlayerProperty); found != properties.end())
-        if (const auto* first = std::get_if<std::int32_t>(&found->second))
-            game.firstPlayerInGame = *first;
+    if (std::optional<BotScript> script = roomBotScript(properties)) {
+        game.botDiceValues = std::move(script->throws);
+        game.botDelays = std::move(script->delays);
+    }
+    game.firstPlayerInGame = roomFirstPlayer(properties);
     game.currentPlayersCount = 1;
     if (screen)
         screen->setCancelButton();
@@ -210,7 +196,7 @@ void PlayFabManager::onJoinedRoom() {
     }
 }
 
-void PlayFabManager::onPlayerEnteredRoom(const RoomPlayer& player) {
+void PlayFabRooms::onPlayerEnteredRoom(const RoomPlayer& player) {
     GameManager& game = GameManager::Instance();
     CancelInvoke(std::string(StartGameWithBotsCall));
     if (static_cast<int>(room().Players().size()) >= game.requiredPlayers)
@@ -222,7 +208,7 @@ void PlayFabManager::onPlayerEnteredRoom(const RoomPlayer& player) {
     requestOpponentRecord(slot, player.NickName, true);
 }
 
-void PlayFabManager::requestOpponentRecord(int slot, const std::string& id, bool newcomer) {
+void PlayFabRooms::requestOpponentRecord(int slot, const std::string& id, bool newcomer) {
     app().service<BackendClient>().GetUserData(
         id, lifetime().guard([this, slot, id, newcomer](const UserData& data) {
             readOpponentRecord(data, slot, id, newcomer);
@@ -233,8 +219,8 @@ void PlayFabManager::requestOpponentRecord(int slot, const std::string& id, bool
         });
 }
 
-void PlayFabManager::readOpponentRecord(const UserData& data, int slot, const std::string& id,
-                                        bool newcomer) {
+void PlayFabRooms::readOpponentRecord(const UserData& data, int slot, const std::string& id,
+                                      bool newcomer) {
     const auto unreadable = [newcomer] {
         if (newcomer)
             engine::Debug::Log("ERROR");
@@ -263,8 +249,8 @@ void PlayFabManager::readOpponentRecord(const UserData& data, int slot, const st
     getOpponentData(data, slot, fbAvatar, avatarIndex, id);
 }
 
-void PlayFabManager::getOpponentData(const UserData& data, int index, bool fbAvatar,
-                                     int avatarIndex, const std::string& id) {
+void PlayFabRooms::getOpponentData(const UserData& data, int index, bool fbAvatar, int avatarIndex,
+                                   const std::string& id) {
     GameManager& game = GameManager::Instance();
     const std::string* name = entry(data, std::string(MyPlayerData::PlayerName));
     game.opponentsNames[index] = name ? *name : kFallbackOpponentName;
@@ -275,14 +261,14 @@ void PlayFabManager::getOpponentData(const UserData& data, int index, bool fbAva
     playerJoined(index, id);
 }
 
-void PlayFabManager::playerJoined(int index, const std::string& id) {
+void PlayFabRooms::playerJoined(int index, const std::string& id) {
     if (screen)
         screen->PlayerJoined(index, id);
     else
         onPlayerJoined(index, id);
 }
 
-void PlayFabManager::onPlayerJoined(int, const std::string& id) {
+void PlayFabRooms::onPlayerJoined(int, const std::string& id) {
     GameManager& game = GameManager::Instance();
     ++game.currentPlayersCount;
     if (!inSlots(id) || !room().IsMasterClient())
@@ -293,7 +279,7 @@ void PlayFabManager::onPlayerJoined(int, const std::string& id) {
         StartGame();
 }
 
-void PlayFabManager::onPlayerDisconnected(int index) {
+void PlayFabRooms::onPlayerDisconnected(int index) {
     GameManager& game = GameManager::Instance();
     if (index < 0 || index >= static_cast<int>(game.opponentsIDs.size()))
         return;
@@ -303,21 +289,21 @@ void PlayFabManager::onPlayerDisconnected(int index) {
     game.opponentsAvatars[index] = Picture{};
 }
 
-int PlayFabManager::GetFirstFreeSlot() const {
+int PlayFabRooms::GetFirstFreeSlot() const {
     const auto& ids = GameManager::Instance().opponentsIDs;
     const auto free =
         std::find_if(ids.begin(), ids.end(), [](const auto& id) { return id.empty(); });
     return free == ids.end() ? 0 : static_cast<int>(free - ids.begin());
 }
 
-void PlayFabManager::WaitForNewPlayer() {
+void PlayFabRooms::WaitForNewPlayer() {
     if (!room().IsMasterClient() || GameManager::Instance().type == MyGameType::Private)
         return;
     reschedule(StartGameWithBotsCall, StaticStrings::WaitTimeUntilStartWithBots,
                [this] { StartGameWithBots(); });
 }
 
-void PlayFabManager::StartGameWithBots() {
+void PlayFabRooms::StartGameWithBots() {
     const bool master = room().IsMasterClient();
     engine::Debug::Log(std::string("Master client: ") + (master ? "yes" : "no"));
     if (!master) {
@@ -328,7 +314,7 @@ void PlayFabManager::StartGameWithBots() {
         LoadBots();
 }
 
-void PlayFabManager::LoadBots() {
+void PlayFabRooms::LoadBots() {
     closeRoom();
     if (room().IsMasterClient())
         reschedule(AddBotsCall, kStartDelay, [this] { AddBots(); });
@@ -336,7 +322,7 @@ void PlayFabManager::LoadBots() {
         AddBots();
 }
 
-void PlayFabManager::AddBots() {
+void PlayFabRooms::AddBots() {
     const GameManager& game = GameManager::Instance();
     if (static_cast<int>(room().Players().size()) >= game.requiredPlayers)
         return;
@@ -350,7 +336,7 @@ void PlayFabManager::AddBots() {
                        [this, slot] { addBot(slot); });
 }
 
-void PlayFabManager::addBot(int slot) {
+void PlayFabRooms::addBot(int slot) {
     GameManager& game = GameManager::Instance();
     BotIdentity bot = drawBot(slot, app().random(), avatarTable());
     const auto at = static_cast<std::size_t>(slot);
@@ -360,14 +346,14 @@ void PlayFabManager::addBot(int slot) {
     playerJoined(slot, bot.id);
 }
 
-void PlayFabManager::StartGame() {
+void PlayFabRooms::StartGame() {
     closeRoom();
     engine::Debug::Log("Start Game");
     CancelInvoke(std::string(StartGameWithBotsCall));
     reschedule(StartGameSceneCall, kStartDelay, [this] { startGameScene(); });
 }
 
-void PlayFabManager::startGameScene() {
+void PlayFabRooms::startGameScene() {
     const GameManager& game = GameManager::Instance();
     const bool isPrivate = game.type == MyGameType::Private;
     if (game.currentPlayersCount >= game.requiredPlayers || isPrivate) {
@@ -379,12 +365,12 @@ void PlayFabManager::startGameScene() {
     }
 }
 
-void PlayFabManager::closeRoom() {
+void PlayFabRooms::closeRoom() {
     room().SetRoomOpen(false);
     room().SetRoomVisible(false);
 }
 
-void PlayFabManager::onPlayerLeftRoom(const RoomPlayer& player) {
+void PlayFabRooms::onPlayerLeftRoom(const RoomPlayer& player) {
     GameManager& game = GameManager::Instance();
     game.opponentDisconnected = true;
     game.invitationID.clear();
@@ -397,7 +383,7 @@ void PlayFabManager::onPlayerLeftRoom(const RoomPlayer& player) {
         screen->PlayerDisconnected(static_cast<int>(found - ids.begin()));
 }
 
-void PlayFabManager::leaveRoom() {
+void PlayFabRooms::leaveRoom() {
     CancelInvoke(std::string(StartGameWithBotsCall));
     CancelInvoke(std::string(AddBotsCall));
     CancelInvoke(std::string(StartGameSceneCall));
@@ -407,14 +393,14 @@ void PlayFabManager::leaveRoom() {
         room().LeaveRoom();
 }
 
-void PlayFabManager::onLeftRoom() {
+void PlayFabRooms::onLeftRoom() {
     GameManager& game = GameManager::Instance();
     roomOwner = game.roomOwner = false;
     leavingRoom_ = false;
     game.resetAllData();
 }
 
-void PlayFabManager::onMasterClientSwitched(const RoomPlayer& newMaster) {
+void PlayFabRooms::onMasterClientSwitched(const RoomPlayer& newMaster) {
     if (screen && GameManager::Instance().type == MyGameType::Private) {
         if (leavingRoom_)
             return;
@@ -426,7 +412,7 @@ void PlayFabManager::onMasterClientSwitched(const RoomPlayer& newMaster) {
     }
 }
 
-void PlayFabManager::onJoinRoomFailed(const RoomError& error) {
+void PlayFabRooms::onJoinRoomFailed(const RoomError& error) {
     if (refusedOffline(error))
         return;
     const MyGameType type = GameManager::Instance().type;
@@ -438,16 +424,39 @@ void PlayFabManager::onJoinRoomFailed(const RoomError& error) {
         screen->ShowJoinFailed(error.message);
 }
 
-void PlayFabManager::onRoomListUpdate(const std::vector<RoomInfo>& rooms) {
+void PlayFabRooms::onRoomListUpdate(const std::vector<RoomInfo>& rooms) {
     std::vector<RoomInfo>& listed = GameManager::Instance().rooms;
     listed.clear();
     std::copy_if(rooms.begin(), rooms.end(), std::back_inserter(listed),
                  [](const RoomInfo& info) { return info.playerCount > 0; });
 }
 
-void PlayFabManager::roomDisconnected(const std::string& reason) {
+void PlayFabRooms::OnEvent(std::uint8_t eventCode, const RoomContent&, int senderActor) {
+    GameManager& game = GameManager::Instance();
+    if (eventCode == code(EnumPhoton::StartWithBots)) {
+        if (senderActor != room().LocalActorNumber())
+            LoadBots();
+    } else if (eventCode == code(EnumPhoton::ReadyToPlay))
+        ++game.readyPlayersCount;
+    else if (eventCode == code(EnumPhoton::StartGame) ||
+             eventCode == code(EnumPhoton::BeginPrivateGame))
+        LoadGameScene();
+}
+
+void PlayFabRooms::LoadGameScene() {
+    GameManager& game = GameManager::Instance();
+    game.GameScene = "GameScene";
+    if (game.gameSceneStarted)
+        return;
+    game.gameSceneStarted = true;
+    // What the room says while the scene loads is for the match: kept until it subscribes.
+    app().single<RoomEventStream>().keepForLaterSubscribers();
+    app().LoadScene(game.GameScene);
+}
+
+void PlayFabRooms::roomDisconnected(const std::string& reason) {
     // Switching user closes the connection as it removes this manager.
-    if (element().destroyRequested()) {
+    if (owner().element().destroyRequested()) {
         engine::Debug::Log("Disconnected from the room service: " + reason);
         return;
     }
@@ -472,7 +481,7 @@ void PlayFabManager::roomDisconnected(const std::string& reason) {
     reschedule(ReconnectRoomCall, delay, [this] { reconnectRoom(); });
 }
 
-void PlayFabManager::reconnectRoom() {
+void PlayFabRooms::reconnectRoom() {
     // In the background a new connection would only run out again: it is made on the return.
     if (app().isPaused()) {
         reconnectOnResume_ = true;
@@ -482,12 +491,12 @@ void PlayFabManager::reconnectRoom() {
         room().Connect(roomLogin(PlayFabId, authToken));
 }
 
-void PlayFabManager::OnApplicationPause(bool paused) {
+void PlayFabRooms::onApplicationPause(bool paused) {
     if (!paused && std::exchange(reconnectOnResume_, false))
         reconnectRoom();
 }
 
-bool PlayFabManager::refusedOffline(const RoomError& error) {
+bool PlayFabRooms::refusedOffline(const RoomError& error) {
     if (error.code != RoomErrorCode::NotConnected)
         return false;
     engine::Debug::Log("Room request refused: " + error.message);
@@ -498,7 +507,7 @@ bool PlayFabManager::refusedOffline(const RoomError& error) {
     return true;
 }
 
-void PlayFabManager::showConnectionLost() {
+void PlayFabRooms::showConnectionLost() {
     const engine::Element* holder = app().find(ConnectionLostWindow::ElementName);
     if (ConnectionLostWindow* window = holder ? holder->get<ConnectionLostWindow>() : nullptr)
         window->showDialog();

@@ -1,7 +1,8 @@
-// The sign-in side of PlayFabManager: guest, e-mail account, registration, password recovery.
+#include "account/play_fab_sign_in.h"
+
 #include "account/email_rule.h"
 #include "account/facebook_manager.h"
-#include "account/play_fab_manager.h"
+#include "account/play_fab_player_data.h"
 #include "core/screen_refs.h"
 
 #include "core/game_manager.h"
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 using screen_refs::setShown;
 using screen_refs::showText;
@@ -65,7 +67,11 @@ void showLoadingScreen(const engine::Ref<FacebookManager>& facebook) {
 
 } // namespace
 
-bool PlayFabManager::startSignIn() {
+PlayFabSignIn::PlayFabSignIn(engine::Behaviour& owner, std::string& playFabId,
+                             PlayFabPlayerData& data, std::function<void()> signedIn)
+    : PlayFabPart(owner), PlayFabId(playFabId), data_(data), signedIn_(std::move(signedIn)) {}
+
+bool PlayFabSignIn::startSignIn() {
     if (signInPending_) {
         engine::Debug::Log("A sign-in is already under way.");
         return false;
@@ -74,7 +80,7 @@ bool PlayFabManager::startSignIn() {
     return true;
 }
 
-void PlayFabManager::Login() {
+void PlayFabSignIn::Login() {
     if (!startSignIn())
         return;
     app().service<BackendClient>().LoginWithCustomID(
@@ -88,17 +94,17 @@ void PlayFabManager::Login() {
         }));
 }
 
-void PlayFabManager::signedInAsGuest(const LoginResult& result) {
+void PlayFabSignIn::signedInAsGuest(const LoginResult& result) {
     signInPending_ = false;
     PlayFabId = result.PlayFabId;
     GameManager& game = GameManager::Instance();
     UserDataUpdate update{{kLoggedTypeEntry, kGuestKind}};
     if (result.NewlyCreated) {
-        setInitNewAccountData(false);
+        data_.setInitNewAccountData(false);
         game.nameMy = newGuestName(app().random());
         update[std::string(MyPlayerData::PlayerName)] = game.nameMy;
     } else {
-        CheckIfFirstTitleLogin(PlayFabId, false);
+        data_.CheckIfFirstTitleLogin(PlayFabId, false);
     }
     app().service<BackendClient>().UpdateUserTitleDisplayName(
         PlayFabId, [] {},
@@ -109,10 +115,10 @@ void PlayFabManager::signedInAsGuest(const LoginResult& result) {
     app().settings().SetString(StaticStrings::LoggedTypeKey, kGuestKind);
     app().settings().Save();
     showLoadingScreen(fbManager);
-    GetPhotonToken();
+    signedIn_();
 }
 
-void PlayFabManager::LoginWithEmailAccount() {
+void PlayFabSignIn::LoginWithEmailAccount() {
     setShown(loginInvalidEmailorPassword, false);
     const std::string remembered = app().settings().GetString(StaticStrings::EmailAccountKey);
     std::optional<std::string> password;
@@ -135,8 +141,8 @@ void PlayFabManager::LoginWithEmailAccount() {
         facebook->showEmailLoginWindow();
 }
 
-void PlayFabManager::signInWithEmail(const std::string& email, const std::string& password,
-                                     bool remembered) {
+void PlayFabSignIn::signInWithEmail(const std::string& email, const std::string& password,
+                                    bool remembered) {
     if (!startSignIn())
         return;
     app().service<BackendClient>().LoginWithEmailAddress(
@@ -158,17 +164,17 @@ void PlayFabManager::signInWithEmail(const std::string& email, const std::string
         }));
 }
 
-void PlayFabManager::signedInWithEmail(const LoginResult& result, const std::string& email,
-                                       const std::string& password) {
+void PlayFabSignIn::signedInWithEmail(const LoginResult& result, const std::string& email,
+                                      const std::string& password) {
     PlayFabId = result.PlayFabId;
     rememberedRefused_ = false;
     signInPending_ = false;
     setShown(loginCanvas, false);
     rememberEmailAccount(email, password);
     if (result.NewlyCreated)
-        setInitNewAccountData(false);
+        data_.setInitNewAccountData(false);
     else
-        CheckIfFirstTitleLogin(PlayFabId, false);
+        data_.CheckIfFirstTitleLogin(PlayFabId, false);
     app().service<BackendClient>().GetUserData(
         PlayFabId, lifetime().guard([](const UserData& data) {
             GameManager& game = GameManager::Instance();
@@ -183,10 +189,10 @@ void PlayFabManager::signedInWithEmail(const LoginResult& result, const std::str
             engine::Debug::Log("Data updated error " + error.message);
         });
     showLoadingScreen(fbManager);
-    GetPhotonToken();
+    signedIn_();
 }
 
-void PlayFabManager::RegisterNewAccountWithID() {
+void PlayFabSignIn::RegisterNewAccountWithID() {
     const std::string email = textOf(regiterEmail);
     const std::string password = textOf(registerPassword);
     const std::string nickname = textOf(registerNickname);
@@ -209,23 +215,23 @@ void PlayFabManager::RegisterNewAccountWithID() {
         }));
 }
 
-void PlayFabManager::registered(const LoginResult& result, const std::string& email,
-                                const std::string& password, const std::string& nickname) {
+void PlayFabSignIn::registered(const LoginResult& result, const std::string& email,
+                               const std::string& password, const std::string& nickname) {
     signInPending_ = false;
     PlayFabId = result.PlayFabId;
     setShown(registerCanvas, false);
     rememberEmailAccount(email, password);
     GameManager::Instance().nameMy = nickname;
-    setInitNewAccountData(false);
+    data_.setInitNewAccountData(false);
     app().service<BackendClient>().UpdateUserTitleDisplayName(
         PlayFabId, [] {}, [](const BackendError&) {});
     GameManager::Instance().myPlayerData->UpdateUserData(
         {{kLoggedTypeEntry, kEmailKind}, {std::string(MyPlayerData::PlayerName), nickname}});
     showLoadingScreen(fbManager);
-    GetPhotonToken();
+    signedIn_();
 }
 
-void PlayFabManager::rememberEmailAccount(const std::string& email, const std::string& password) {
+void PlayFabSignIn::rememberEmailAccount(const std::string& email, const std::string& password) {
     engine::Settings& settings = app().settings();
     settings.SetString(StaticStrings::EmailAccountKey, email);
     CredentialStore* store = app().findService<CredentialStore>();
@@ -240,7 +246,7 @@ void PlayFabManager::rememberEmailAccount(const std::string& email, const std::s
     settings.Save();
 }
 
-void PlayFabManager::resetPassword() {
+void PlayFabSignIn::resetPassword() {
     setShown(resetPasswordInformationText, false);
     app().service<BackendClient>().SendAccountRecoveryEmail(
         textOf(resetPasswordEmail), lifetime().guard([this] {
@@ -251,7 +257,7 @@ void PlayFabManager::resetPassword() {
         }));
 }
 
-void PlayFabManager::setNewPassword() {
+void PlayFabSignIn::setNewPassword() {
     if (passwordResetPending_)
         return;
     setShown(resetPasswordInformationText, false);

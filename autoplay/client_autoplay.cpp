@@ -2,6 +2,7 @@
 
 #include "core/game_manager.h"
 #include "match/game_gui_controller.h"
+#include "online/room_identities.h"
 #include "platform/room_client.h"
 
 #include "engine/app.h"
@@ -207,8 +208,8 @@ void ClientAutoplay::reportGame() {
 
 std::optional<std::string> ClientAutoplay::joinablePrivateRoom() const {
     for (const RoomInfo& room : GameManager::Instance().rooms)
-        if (room.properties.contains("pc") && room.isOpen && room.playerCount < room.maxPlayers &&
-            room.name != failedCode_)
+        if (room.properties.contains(kPrivateCoinsProperty) && room.isOpen &&
+            room.playerCount < room.maxPlayers && room.name != failedCode_)
             return room.name;
     return std::nullopt;
 }

@@ -3,7 +3,6 @@
 #include "board/board_geometry.h"
 #include "board/ludo_path_object_controller.h"
 #include "board/ludo_pawn_controller.h"
-#include "core/game_manager.h"
 
 #include "engine/app.h"
 #include "engine/audio.h"
@@ -36,7 +35,21 @@ LudoBoard* LudoBoard::of(const engine::Element& element) {
 
 void LudoBoard::Awake() {
     // Seats join as their pawns are seated; until then only the mode is known.
-    state_ = rules::BoardState::start(GameManager::Instance().mode, 1);
+    state_ = rules::BoardState::start(mode_, 1);
+}
+
+void LudoBoard::setUp(MyGameMode mode) {
+    mode_ = mode;
+    state_ = rules::BoardState::start(mode_, 1);
+    for (const auto& slot : slotPawns_)
+        for (LudoPawnController* pawn : slot)
+            if (pawn)
+                pawn->canMakeJoint = mode_ == MyGameMode::Master;
+}
+
+void LudoBoard::setSeats(std::vector<std::shared_ptr<PlayerObject>> seats, int localSeat) {
+    seats_ = std::move(seats);
+    localSeat_ = localSeat;
 }
 
 void LudoBoard::buildStandardBoard() {

@@ -2,10 +2,14 @@
 
 #include "board/board_state.h"
 #include "board/turn_interfaces.h"
+#include "core/game_types.h"
+#include "core/player_object.h"
 
 #include "engine/behaviour.h"
 
 #include <array>
+#include <memory>
+#include <vector>
 
 class LudoPathObjectController;
 class LudoPawnController;
@@ -22,6 +26,15 @@ class LudoBoard : public engine::Behaviour {
 
     // The board element that holds `element` (or is it), if any.
     static LudoBoard* of(const engine::Element& element);
+
+    // Set-up by the match, before any pawn is seated: the rule variant. The state starts again
+    // empty for it, and the standard board's pawns learn whether blockades are played.
+    void setUp(MyGameMode mode);
+    // The seats in seat order and the local player's seat, once the match has sorted them.
+    void setSeats(std::vector<std::shared_ptr<PlayerObject>> seats, int localSeat);
+    MyGameMode mode() const { return mode_; }
+    const std::vector<std::shared_ptr<PlayerObject>>& seats() const { return seats_; }
+    int localSeat() const { return localSeat_; }
 
     rules::BoardState& state() { return state_; }
     const rules::BoardState& state() const { return state_; }
@@ -48,6 +61,9 @@ class LudoBoard : public engine::Behaviour {
     void Awake() override;
 
   private:
+    MyGameMode mode_ = MyGameMode::Classic;
+    std::vector<std::shared_ptr<PlayerObject>> seats_;
+    int localSeat_ = 0;
     rules::BoardState state_;
     std::array<LudoPawnController*, rules::kMaxPawns> pawns_{};
     std::array<LudoPathObjectController*, rules::kCellCount> cells_{};

@@ -1,10 +1,10 @@
 #include "board/ludo_game_controller.h"
 
-#include "board/bot_script.h"
 #include "board/ludo_board.h"
 #include "board/ludo_pawn_controller.h"
 #include "board/rules_types.h"
 #include "core/game_manager.h"
+#include "online/bot_script.h"
 #include "online/event_content.h"
 #include "online/event_sender.h"
 #include "online/room_event_stream.h"
@@ -297,7 +297,8 @@ void LudoGameController::ignoreEvent(std::uint8_t eventCode, int senderActor,
 }
 
 bool LudoGameController::fromSeatOwner(std::uint8_t eventCode, int seat, int senderActor) {
-    const auto& seats = GameManager::Instance().playerObjects;
+    static const std::vector<std::shared_ptr<PlayerObject>> kNoSeats;
+    const auto& seats = board_ ? board_->seats() : kNoSeats;
     const std::string named = "seat " + std::to_string(seat);
     if (seat < 0 || seat >= static_cast<int>(seats.size()) || !seats[seat]) {
         ignoreEvent(eventCode, senderActor, named + " is not a seat of this match");
@@ -322,7 +323,7 @@ bool LudoGameController::fromSeatOwner(std::uint8_t eventCode, int seat, int sen
 }
 
 LudoPawnController* LudoGameController::seatPawn(int seat, int pawn) const {
-    const auto& pawns = GameManager::Instance().playerObjects[seat]->pawns;
+    const auto& pawns = board_->seats()[seat]->pawns;
     if (pawn < 0 || pawn >= static_cast<int>(pawns.size()) || !pawns[pawn])
         return nullptr;
     return pawns[pawn]->get<LudoPawnController>();
@@ -338,7 +339,7 @@ void LudoGameController::onDiceRoll(const RoomContent& content, int senderActor)
                            "the throw " + std::to_string(roll->value) + " is not 1 to 6");
     if (!fromSeatOwner(eventCode, roll->seat, senderActor))
         return;
-    const auto& seatDice = GameManager::Instance().playerObjects[roll->seat]->dice;
+    const auto& seatDice = board_->seats()[roll->seat]->dice;
     GameDiceController* shown = seatDice ? seatDice->get<GameDiceController>() : nullptr;
     if (!shown)
         return ignoreEvent(eventCode, senderActor,

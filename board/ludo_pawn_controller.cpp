@@ -24,7 +24,6 @@ void LudoPawnController::Awake() {
     initPosition = element().position();
     initScale = element().scale();
     element().setInteractable(false);
-    canMakeJoint = GameManager::Instance().mode == MyGameMode::Master;
     audio_ = element().get<engine::AudioSource>();
     if (!audio_)
         audio_ = element().add<engine::AudioSource>();
@@ -107,7 +106,9 @@ bool LudoPawnController::currentSeatIsBot() const {
 // The seat the pawn belongs to, not the one holding the turn: a replayed move can still be
 // walking when the turn has passed on.
 bool LudoPawnController::moverIsBot() const {
-    const auto& seats = GameManager::Instance().playerObjects;
+    if (!board())
+        return false;
+    const auto& seats = board()->seats();
     return seat_ >= 0 && seat_ < static_cast<int>(seats.size()) && seats[seat_] &&
            seats[seat_]->isBot;
 }
@@ -334,7 +335,7 @@ void LudoPawnController::RepositionPawns(int otherCount, int pathIndex) {
     if (n < 1)
         return;
     // The local player's pawns are drawn last, so on top and right-most.
-    const int me = GameManager::Instance().myPlayerIndex;
+    const int me = board() ? board()->localSeat() : 0;
     std::deque<LudoPawnController*> order;
     for (int i = 0; i < n; ++i) {
         if (standing[i]->playerIndex() == me)
@@ -388,7 +389,7 @@ void LudoPawnController::MoveFinished() {
         playClip(inHomeSound);
 
     if (arrival.countedHome) {
-        auto& seats = GameManager::Instance().playerObjects;
+        const auto& seats = owner.seats();
         if (seat_ < static_cast<int>(seats.size()) && seats[seat_])
             seats[seat_]->finishedPawns = state.seats[seat_].finishedPawns;
         if (arrival.seatFinished) {
@@ -405,7 +406,7 @@ void LudoPawnController::MoveFinished() {
 void LudoPawnController::mirrorCapture() {
     if (board()->boardTurn)
         board()->boardTurn->setNextShotPossible(true);
-    auto& seats = GameManager::Instance().playerObjects;
+    const auto& seats = board()->seats();
     if (seat_ >= static_cast<int>(seats.size()) || !seats[seat_])
         return;
     PlayerObject& capturer = *seats[seat_];

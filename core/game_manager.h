@@ -27,7 +27,8 @@ class PlayFabManager;
 // The state every screen shares: the table choice, the room and its seats, the signed-in
 // player and the long-lived controllers. One per App, made on first use through Instance().
 // Texts without a value are empty; screen elements are weak references that read empty once
-// their scene is gone.
+// their scene is gone. The fields are grouped by who writes them and who reads them; the
+// board's views take the variant, the seats and the local seat from their board instead.
 class GameManager {
   public:
     static GameManager& Instance();
@@ -36,7 +37,8 @@ class GameManager {
     // bot lists, the seats and the signed-in player.
     void resetAllData();
 
-    // Match set-up.
+    // Match set-up: chosen by the menu's table screens (ui/), read by the room side
+    // (account/play_fab_rooms) and the match controller (match/).
     MyGameType type = MyGameType::TwoPlayer;
     MyGameMode mode = MyGameMode::Classic;
     int requiredPlayers = 4;
@@ -48,8 +50,9 @@ class GameManager {
     bool inviteFriendActivated = false;
     std::string invitationID;
 
-    // Room and matchmaking. The opponent lists hold one slot per opponent seat; an empty id
-    // marks a free slot.
+    // Room and matchmaking: written by the room side, shown by the matchmaking screen, read by
+    // the match controller when it seats the players. The opponent lists hold one slot per
+    // opponent seat; an empty id marks a free slot.
     bool roomOwner = false;
     int currentPlayersCount = 0;
     int readyPlayersCount = 1;
@@ -57,15 +60,19 @@ class GameManager {
     std::vector<std::string> opponentsIDs = freeOpponentSlots<std::string>();
     std::vector<std::string> opponentsNames = freeOpponentSlots<std::string>();
     std::vector<Picture> opponentsAvatars = freeOpponentSlots<Picture>();
+    // The computer players: counted by the match controller; their script read from the room
+    // (or drawn offline) and played from by the board controller.
     int botCount = 0;
     std::vector<int> botDiceValues;
     std::vector<float> botDelays;
+    // The lobby's last room list, for the join-by-code dialog.
     std::vector<RoomInfo> rooms;
     // Every load path sets "GameScene" before loading.
     std::string GameScene = "SoccerScene";
     bool gameSceneStarted = false;
 
-    // Match in progress.
+    // Match in progress: written by the match controller, the turn read and the local move
+    // marked (diceShot) by the board's turn code.
     std::vector<std::shared_ptr<PlayerObject>> playerObjects;
     std::shared_ptr<PlayerObject> currentPlayer;
     int myPlayerIndex = 0;
@@ -76,7 +83,8 @@ class GameManager {
     float playerTime = 20;
     bool opponentDisconnected = false;
 
-    // The signed-in player.
+    // The signed-in player: written by the sign-in and the social login (account/), shown by
+    // the menu; the chat client and friends' status by the chat connection and friends list.
     std::shared_ptr<MyPlayerData> myPlayerData = std::make_shared<MyPlayerData>();
     std::string nameMy;
     Picture avatarMy;
@@ -89,7 +97,7 @@ class GameManager {
     std::vector<std::string> friendsIDForStatus;
     std::vector<std::vector<std::string>> friendsStatuses;
 
-    // Long-lived controllers (their classes come with their screens).
+    // Long-lived controllers, each registered by itself (their classes come with their screens).
     engine::Ref<PlayFabManager> playfabManager;
     engine::Ref<FacebookManager> facebookManager;
     engine::Ref<InitMenuScript> initMenuScript;
@@ -97,7 +105,7 @@ class GameManager {
     engine::Ref<FacebookFriendsMenu> facebookFriendsMenu;
     engine::Ref<ConnectionLostController> connectionLost;
 
-    // Screen elements.
+    // Screen elements of the menu and its windows, registered by the menu's set-up.
     engine::Ref<engine::Element> reconnectingWindow;
     engine::Ref<engine::Element> invitationDialog;
     engine::Ref<engine::Element> dialog;

@@ -1,5 +1,7 @@
 #include "core/player_object.h"
 
+#include "core/bot_id.h"
+
 #include "engine/app.h"
 #include "engine/log.h"
 
@@ -27,7 +29,7 @@ UserData inventedBotStatistics(engine::Random& random) {
 
 PlayerObject::PlayerObject(std::string name, std::string id, Picture avatar)
     : name(std::move(name)), id(std::move(id)), avatar(std::move(avatar)),
-      isBot(this->id.find("_BOT") != std::string::npos) {
+      isBot(isBotId(this->id)) {
     if (isBot)
         data =
             std::make_shared<MyPlayerData>(inventedBotStatistics(engine::App::current().random()));

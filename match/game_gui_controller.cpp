@@ -1,17 +1,17 @@
 #include "match/game_gui_controller.h"
 
-#include "account/play_fab_manager.h"
-#include "board/bot_script.h"
 #include "board/game_dice_controller.h"
 #include "board/ludo_board.h"
 #include "board/ludo_pawn_controller.h"
 #include "board/rules.h"
+#include "core/bot_id.h"
 #include "core/device_settings.h"
 #include "core/game_manager.h"
 #include "core/static_strings.h"
 #include "match/game_finish_window_controller.h"
 #include "match/player_avatar_controller.h"
 #include "match/update_player_timer.h"
+#include "online/bot_script.h"
 #include "online/event_codes.h"
 #include "online/event_content.h"
 #include "online/event_sender.h"
@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -31,10 +32,6 @@ constexpr double kReadyPollSeconds = 0.1;
 const char* const kReadyWaitName = "waitForPlayersToStart";
 constexpr double kAtRestPollSeconds = 1.0 / 60.0;
 const char* const kClearLeftPawnsName = "clearLeftPawns";
-
-bool isBotId(const std::string& id) {
-    return id.find("_BOT") != std::string::npos;
-}
 
 // The colour cycle of the seats; slot 0 takes position (2 - r) mod 4, each further slot the next.
 engine::Color colourOf(const GameGUIController& c, int slot) {
@@ -91,9 +88,12 @@ void GameGUIController::setUpMatch() {
     drawColours();
     chargeStake();
     currentPlayerIndex = 0;
-    if (auto* manager = game.playfabManager.get())
-        myId = manager->PlayFabId;
     buildSeats();
+    // The board's views read the variant, the seats and the local seat from the board.
+    if (LudoBoard* model = board.get()) {
+        model->setUp(game.mode);
+        model->setSeats(playerObjects, myIndex);
+    }
     // A private room starts with the seats present, fewer than its limit perhaps; the first
     // turn waits for all of them, or a client still loading would miss the first throws.
     if (game.type == MyGameType::Private)
@@ -139,7 +139,11 @@ void GameGUIController::seatOfflineOpponents() {
         game.opponentsNames[index] = std::move(bot.name);
         game.opponentsAvatars[index] = std::move(bot.picture);
     }
-    extractBotMoves(generateBotMoves());
+    if (std::optional<BotScript> script =
+            extractBotMoves(generateBotMoves(app().random(), game.playerTime))) {
+        game.botDiceValues = std::move(script->throws);
+        game.botDelays = std::move(script->delays);
+    }
 }
 
 void GameGUIController::drawColours() {
@@ -673,8 +677,7 @@ void GameGUIController::LeaveGame(bool fromFinishWindow) {
         if (client->InRoom())
             client->LeaveRoom();
     }
-    if (auto* manager = game.playfabManager.get())
-        manager->roomOwner = false;
+    onLeaveGame.Invoke();
     game.roomOwner = false;
     game.resetAllData();
 }
@@ -711,59 +714,100 @@ std::optional<int> GameGUIController::seatOfSender(int senderActor) const {
     return nickname ? GetPlayerPosition(*nickname) : std::nullopt;
 }
 
+// The events the controller acts on: each reader takes the seat or the id the content claims for
+// its sender, and the handling that follows once the claim is the sender's own.
+const std::array<GameGUIController::EventReader, 4> GameGUIController::kEventReaders = {{
+    {code(EnumPhoton::NextPlayerTurn), &GameGUIController::readTurnEnd},
+    {code(EnumPhoton::SendChatMessage), &GameGUIController::readChatLine},
+    {code(EnumPhoton::SendChatEmojiMessage), &GameGUIController::readChatLine},
+    {code(EnumPhoton::FinishedGame), &GameGUIController::readFinish},
+}};
+
 void GameGUIController::OnEvent(std::uint8_t eventCode, const RoomContent& content,
                                 int senderActor) {
-    if (eventCode == code(EnumPhoton::NextPlayerTurn)) {
-        const auto seat = event_content::readSeatIndex(content);
-        if (!seat)
-            return;
-        if (seatOfSender(senderActor) != seat) {
-            app().log().warning("A turn end for seat " + std::to_string(*seat) +
-                                " came from another player; ignored.");
-            return;
-        }
-        const PlayerAvatarController* status = statusOf(*seat);
-        const bool left = status != nullptr && !status->Active && !status->finished;
-        if (*seat == currentPlayerIndex && !FinishWindowActive && !left) {
-            setCurrentPlayerIndex(*seat);
-            SetTurn();
-        }
-    } else if (eventCode == code(EnumPhoton::SendChatMessage) ||
-               eventCode == code(EnumPhoton::SendChatEmojiMessage)) {
-        const auto line = event_content::readChatLine(content);
-        if (!line)
-            return;
-        const auto seat = seatOfSender(senderActor);
-        if (!seat || playerObjects[static_cast<std::size_t>(*seat)]->id != line->senderId) {
-            app().log().warning("A chat line for '" + line->senderId.substr(0, 40) +
-                                "' came from another player; ignored.");
-            return;
-        }
-        if (eventCode == code(EnumPhoton::SendChatMessage))
-            return showBubble(line->senderId, &line->phrase, nullptr);
-        const auto index = event_content::emojiIndex(*line);
-        if (!index || *index < 0 || *index >= static_cast<int>(emojiSprites.size())) {
-            app().log().warning("An emoji that is not in the table came from '" +
-                                line->senderId.substr(0, 40) + "'; ignored.");
-            return;
-        }
-        showBubble(line->senderId, nullptr, &emojiSprites[static_cast<std::size_t>(*index)]);
-    } else if (eventCode == code(EnumPhoton::FinishedGame)) {
-        const auto id = event_content::readSenderId(content);
-        if (!id)
-            return;
-        const auto seat = seatOfSender(senderActor);
-        if (!seat || playerObjects[static_cast<std::size_t>(*seat)]->id != *id) {
-            app().log().warning("A finish for '" + id->substr(0, 40) +
-                                "' came from another player; ignored.");
-            return;
-        }
-        if (finishIsEarly(*seat)) {
-            heldFinishes_.push_back(*id);
-            return;
-        }
-        SetFinishGame(*id, false);
+    const auto reader = std::find_if(kEventReaders.begin(), kEventReaders.end(),
+                                     [eventCode](const auto& r) { return r.code == eventCode; });
+    if (reader == kEventReaders.end())
+        return;
+    std::optional<ReceivedEvent> received = (this->*reader->read)(eventCode, content);
+    if (!received)
+        return;
+    const std::optional<int> seat = seatOfSender(senderActor);
+    const int* claimedSeat = std::get_if<int>(&received->claim);
+    const bool own = claimedSeat != nullptr
+                         ? seat == *claimedSeat
+                         : seat && playerObjects[static_cast<std::size_t>(*seat)]->id ==
+                                       std::get<std::string>(received->claim);
+    if (!own) {
+        app().log().warning(received->refusal);
+        return;
     }
+    received->apply(*seat);
+}
+
+std::optional<GameGUIController::ReceivedEvent>
+GameGUIController::readTurnEnd(std::uint8_t, const RoomContent& content) {
+    const auto seat = event_content::readSeatIndex(content);
+    if (!seat)
+        return std::nullopt;
+    return ReceivedEvent{*seat,
+                         "A turn end for seat " + std::to_string(*seat) +
+                             " came from another player; ignored.",
+                         [this](int sender) { onTurnEnd(sender); }};
+}
+
+std::optional<GameGUIController::ReceivedEvent>
+GameGUIController::readChatLine(std::uint8_t eventCode, const RoomContent& content) {
+    auto line = event_content::readChatLine(content);
+    if (!line)
+        return std::nullopt;
+    std::string refusal =
+        "A chat line for '" + line->senderId.substr(0, 40) + "' came from another player; ignored.";
+    std::string id = line->senderId;
+    return ReceivedEvent{
+        std::move(id), std::move(refusal),
+        [this, eventCode, line = std::move(*line)](int) { onChatLine(eventCode, line); }};
+}
+
+std::optional<GameGUIController::ReceivedEvent>
+GameGUIController::readFinish(std::uint8_t, const RoomContent& content) {
+    auto id = event_content::readSenderId(content);
+    if (!id)
+        return std::nullopt;
+    std::string refusal =
+        "A finish for '" + id->substr(0, 40) + "' came from another player; ignored.";
+    std::string claim = *id;
+    return ReceivedEvent{std::move(claim), std::move(refusal),
+                         [this, id = std::move(*id)](int sender) { onFinish(sender, id); }};
+}
+
+void GameGUIController::onTurnEnd(int seat) {
+    const PlayerAvatarController* status = statusOf(seat);
+    const bool left = status != nullptr && !status->Active && !status->finished;
+    if (seat == currentPlayerIndex && !FinishWindowActive && !left) {
+        setCurrentPlayerIndex(seat);
+        SetTurn();
+    }
+}
+
+void GameGUIController::onChatLine(std::uint8_t eventCode, const event_content::ChatLine& line) {
+    if (eventCode == code(EnumPhoton::SendChatMessage))
+        return showBubble(line.senderId, &line.phrase, nullptr);
+    const auto index = event_content::emojiIndex(line);
+    if (!index || *index < 0 || *index >= static_cast<int>(emojiSprites.size())) {
+        app().log().warning("An emoji that is not in the table came from '" +
+                            line.senderId.substr(0, 40) + "'; ignored.");
+        return;
+    }
+    showBubble(line.senderId, nullptr, &emojiSprites[static_cast<std::size_t>(*index)]);
+}
+
+void GameGUIController::onFinish(int seat, const std::string& id) {
+    if (finishIsEarly(seat)) {
+        heldFinishes_.push_back(id);
+        return;
+    }
+    SetFinishGame(id, false);
 }
 
 // A player is placed in another's turn only by the match-end rule: his client saw every other

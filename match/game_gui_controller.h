@@ -3,6 +3,7 @@
 #include "board/turn_interfaces.h"
 #include "core/player_object.h"
 #include "match/payout.h"
+#include "online/event_content.h"
 #include "platform/room_client.h"
 
 #include "engine/audio.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 class GameFinishWindowController;
@@ -65,7 +67,7 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     // The match as it stands.
     std::vector<std::shared_ptr<PlayerObject>> playerObjects; // the seats, sorted by id
     std::vector<std::string> PlayersIDs;                      // before sorting, local id first
-    std::string myId;
+    std::string myId; // the local player's id, given by whoever builds the scene
     int myIndex = 0;
     int currentPlayerIndex = 0;
     int ActivePlayersInRoom = 0;
@@ -82,6 +84,8 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     bool frozenBoardEnded = false;
     // Told the seat index each time a turn is given (observers: the simulator, tests).
     engine::Event<int> onTurnGiven;
+    // Told when the player leaves the match, as the room is left (the room layer's owner flag).
+    engine::Event<> onLeaveGame;
 
     // The turn.
     void SetTurn();
@@ -107,7 +111,8 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     void LeaveGame(bool finishWindow);
     void TIPButton();
 
-    // The room's events and departures (subscribed while the controller lives).
+    // The room's events and departures (subscribed while the controller lives). An event is
+    // applied only when the seat or id its content names is the sender's own.
     void OnEvent(std::uint8_t code, const RoomContent& content, int senderActor);
     void OnPlayerLeftRoom(const RoomPlayer& player);
 
@@ -158,6 +163,26 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     bool finishIsEarly(int seat) const;
     // Applies the finishes held back that are no longer early.
     void releaseHeldFinishes();
+
+    // A received event as its content reads: the seat or the id it claims for its sender, the
+    // log line when that is not the sender's, and its handling, given the sender's seat.
+    struct ReceivedEvent {
+        std::variant<int, std::string> claim;
+        std::string refusal;
+        std::function<void(int senderSeat)> apply;
+    };
+    struct EventReader {
+        std::uint8_t code;
+        std::optional<ReceivedEvent> (GameGUIController::*read)(std::uint8_t code,
+                                                                const RoomContent& content);
+    };
+    static const std::array<EventReader, 4> kEventReaders;
+    std::optional<ReceivedEvent> readTurnEnd(std::uint8_t code, const RoomContent& content);
+    std::optional<ReceivedEvent> readChatLine(std::uint8_t code, const RoomContent& content);
+    std::optional<ReceivedEvent> readFinish(std::uint8_t code, const RoomContent& content);
+    void onTurnEnd(int seat);
+    void onChatLine(std::uint8_t code, const event_content::ChatLine& line);
+    void onFinish(int seat, const std::string& id);
 
     std::vector<int> slots_;    // the corner slot of each seat
     std::vector<int> departed_; // seats whose player has left the room

@@ -1,9 +1,11 @@
 #include "scenes/game_scene.h"
 
+#include "account/play_fab_manager.h"
 #include "board/dice_view.h"
 #include "board/game_dice_controller.h"
 #include "board/ludo_board.h"
 #include "board/ludo_game_controller.h"
+#include "core/game_manager.h"
 #include "match/game_finish_window_controller.h"
 #include "match/game_gui_controller.h"
 #include "match/player_avatar_controller.h"
@@ -154,6 +156,13 @@ void buildGameScene(Element& root) {
     for (int emoji = 0; emoji < kEmojis; ++emoji)
         match.emojiSprites.push_back(numbered("emoji_", emoji));
     match.board = board;
+    // The long-lived room layer is there before any match scene: the local seat is its player.
+    if (const PlayFabManager* manager = GameManager::Instance().playfabManager.get())
+        match.myId = manager->PlayFabId;
+    match.onLeaveGame.AddListener([] {
+        if (PlayFabManager* manager = GameManager::Instance().playfabManager.get())
+            manager->rooms.roomOwner = false;
+    });
     board.matchTurn = &match;
     controller.gUIController = &match;
 

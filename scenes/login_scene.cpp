@@ -230,17 +230,17 @@ void buildLoginScene(Element& root) {
     facebook.resetPasswordNewPassword = newPassword;
     facebook.signInProblemText = problem;
 
-    playFab.loginEmail = loginEmail;
-    playFab.loginPassword = loginPassword;
-    playFab.loginInvalidEmailorPassword = refused;
-    playFab.loginCanvas = loginWindow;
-    playFab.regiterEmail = registerEmail;
-    playFab.registerPassword = registerPassword;
-    playFab.registerNickname = registerNickname;
-    playFab.registerInvalidInput = invalidInput;
-    playFab.registerCanvas = registerWindow;
-    playFab.resetPasswordEmail = recoveryEmail;
-    playFab.resetPasswordInformationText = information;
-    playFab.resetPasswordCode = recoveryCode;
-    playFab.resetPasswordNewPassword = newPassword;
+    playFab.signIn.loginEmail = loginEmail;
+    playFab.signIn.loginPassword = loginPassword;
+    playFab.signIn.loginInvalidEmailorPassword = refused;
+    playFab.signIn.loginCanvas = loginWindow;
+    playFab.signIn.regiterEmail = registerEmail;
+    playFab.signIn.registerPassword = registerPassword;
+    playFab.signIn.registerNickname = registerNickname;
+    playFab.signIn.registerInvalidInput = invalidInput;
+    playFab.signIn.registerCanvas = registerWindow;
+    playFab.signIn.resetPasswordEmail = recoveryEmail;
+    playFab.signIn.resetPasswordInformationText = information;
+    playFab.signIn.resetPasswordCode = recoveryCode;
+    playFab.signIn.resetPasswordNewPassword = newPassword;
 }

@@ -30,13 +30,13 @@ void ControlAvatars::Awake() {
     GameManager& game = GameManager::Instance();
     game.controlAvatars = this;
     if (PlayFabManager* playFab = manager())
-        playFab->screen = this;
+        playFab->rooms.screen = this;
 }
 
 void ControlAvatars::OnDestroy() {
     // The room side outlives the menu: it must never call a screen that is gone.
-    if (PlayFabManager* playFab = manager(); playFab && playFab->screen == this)
-        playFab->screen = nullptr;
+    if (PlayFabManager* playFab = manager(); playFab && playFab->rooms.screen == this)
+        playFab->rooms.screen = nullptr;
 }
 
 void ControlAvatars::OnApplicationPause(bool paused) {

@@ -15,7 +15,7 @@ class RoomClient;
 
 // The matchmaking screen: the opponent seats filling up, the private room's code with its share
 // and start buttons, and the ways out of the wait. While it lives it is the room side's screen
-// (GameManager.controlAvatars and PlayFabManager::screen); it hands every arrival and departure
+// (GameManager.controlAvatars and PlayFabRooms::screen); it hands every arrival and departure
 // back to PlayFabManager, which counts them.
 class ControlAvatars : public engine::Behaviour, public MatchmakingScreen {
   public:

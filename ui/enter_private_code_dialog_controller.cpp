@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "core/parse_int.h"
 #include "core/screen_refs.h"
+#include "online/room_identities.h"
 #include "platform/room_client.h"
 #include "ui/game_configration_controller.h"
 
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-const std::string kPrivateCoinsProperty = "pc";
 
 // The stake a listed private room asks for. The lobby's text comes from another client: one
 // that is missing, malformed or negative asks for more than any balance, so nobody enters.

@@ -108,7 +108,7 @@ class PlayFabChatTest : public ::testing::Test {
 constexpr double kSlack = 1.0 / 60.0 + 1e-3;
 
 TEST_F(PlayFabChatTest, ConnectsAsThePlayerSubscribesToInvitationsAndGoesOnline) {
-    manager->connectToChat();
+    manager->chat.connectToChat();
     world.advance(0.2);
 
     ASSERT_EQ(chat->logins.size(), 1u);
@@ -120,12 +120,12 @@ TEST_F(PlayFabChatTest, ConnectsAsThePlayerSubscribesToInvitationsAndGoesOnline)
     EXPECT_EQ(chat->subscriptions, (std::vector<std::vector<std::string>>{{"invitationsChannel"}}));
     EXPECT_EQ(chat->statuses, std::vector<int>{static_cast<int>(ChatUserStatus::Online)});
     EXPECT_EQ(GameManager::Instance().chatClient, chat.get());
-    EXPECT_EQ(manager->chatClient, chat.get());
+    EXPECT_EQ(manager->chat.chatClient, chat.get());
 }
 
 TEST_F(PlayFabChatTest, ReconnectsAfterPausesThatDoubleUpToThirtySecondsAndStartAgainOnceIn) {
     chat->serviceUp = false;
-    manager->connectToChat();
+    manager->chat.connectToChat();
     world.advance(1 + 2 + 4 + 8 + 16 + 30 + 30 + 0.5);
     const std::vector<double> whileDown = {1, 2, 4, 8, 16, 30, 30};
     ASSERT_EQ(pauses().size(), whileDown.size());
@@ -148,10 +148,10 @@ TEST_F(PlayFabChatTest, ReconnectsAfterPausesThatDoubleUpToThirtySecondsAndStart
 
 TEST_F(PlayFabChatTest, NoReconnectionOutlivesTheManager) {
     chat->serviceUp = false;
-    manager->connectToChat();
+    manager->chat.connectToChat();
     world.advance(2);
     const std::size_t attempts = chat->connectTimes.size();
-    ASSERT_TRUE(manager->IsInvoking(std::string(PlayFabManager::ReconnectChatCall)));
+    ASSERT_TRUE(manager->IsInvoking(std::string(PlayFabChat::ReconnectChatCall)));
 
     manager->destroy();
     world.advance(120);
@@ -163,9 +163,9 @@ TEST(PlayFabChatWithoutService, ARunWithoutChatSaysSoAndServicesNothing) {
     engine::App& app = world.addApp({.name = "player", .seed = 5});
     engine::App::Scope scope(app);
     auto& manager = app.sceneRoot().createChild("PlayFabManager").add<PlayFabManager>();
-    manager.connectToChat();
+    manager.chat.connectToChat();
     world.advance(1);
-    EXPECT_EQ(manager.chatClient, nullptr);
+    EXPECT_EQ(manager.chat.chatClient, nullptr);
     EXPECT_EQ(app.log().count("There is no chat service"), 1u);
 }
 

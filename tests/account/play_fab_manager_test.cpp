@@ -48,17 +48,6 @@ class PlayFabManagerTest : public ::testing::Test {
         world.step();
     }
 
-    UserDataUpdate lastUpdate() const {
-        return backend->dataUpdates().empty() ? UserDataUpdate{}
-                                              : backend->dataUpdates().back().data;
-    }
-
-    std::string stored(const std::string& key) const {
-        const UserData data = backend->userDataOf(kPlayer);
-        const auto found = data.find(key);
-        return found == data.end() ? "(absent)" : found->second.value;
-    }
-
     engine::World world;
     engine::App& app = world.addApp({.name = "player", .seed = 3});
     engine::App::Scope scope{app};
@@ -84,15 +73,15 @@ TEST_F(PlayFabManagerTest, LoadReplacesTheRecordAndEntersTheMenuOnceTheLobbyIsJo
 
     world.advance(1.0);
     EXPECT_EQ(app.activeScene(), "LoginSplash") << "neither master server nor lobby";
-    manager->isInMaster = true;
+    manager->rooms.isInMaster = true;
     world.advance(1.0);
     EXPECT_EQ(app.activeScene(), "LoginSplash") << "master server without lobby";
-    manager->isInMaster = false;
-    manager->isInLobby = true;
+    manager->rooms.isInMaster = false;
+    manager->rooms.isInLobby = true;
     world.advance(1.0);
     EXPECT_EQ(app.activeScene(), "LoginSplash") << "lobby without master server";
 
-    manager->isInMaster = true;
+    manager->rooms.isInMaster = true;
     world.advance(0.1);
     EXPECT_EQ(app.activeScene(), "MenuScene") << "at the next check, within 0.1 s";
     world.advance(5.0);
@@ -103,7 +92,7 @@ TEST_F(PlayFabManagerTest, LoadReplacesTheRecordAndEntersTheMenuOnceTheLobbyIsJo
 TEST_F(PlayFabManagerTest, FailedLoadIsLoggedAndStaysOnTheLoadingScreen) {
     const auto placeholder = game.myPlayerData;
     backend->failWith(BackendOperation::GetUserData, {1001, "Session expired"});
-    manager->isInMaster = manager->isInLobby = true;
+    manager->rooms.isInMaster = manager->rooms.isInLobby = true;
     manager->getPlayerDataRequest();
 
     world.advance(5.0);
@@ -111,120 +100,6 @@ TEST_F(PlayFabManagerTest, FailedLoadIsLoggedAndStaysOnTheLoadingScreen) {
     EXPECT_EQ(game.myPlayerData, placeholder);
     EXPECT_EQ(app.activeScene(), "LoginSplash");
     EXPECT_EQ(backend->userDataRequests().size(), 1u) << "not repeated";
-}
-
-TEST_F(PlayFabManagerTest, SeedsANewAccount) {
-    const struct {
-        bool fb;
-        const char* coins;
-        const char* avatar;
-    } cases[] = {{false, "5000", "0"}, {true, "20000", "fb"}};
-    for (const auto& [fb, coins, avatar] : cases) {
-        manager->setInitNewAccountData(fb);
-        const UserDataUpdate sent = lastUpdate();
-        EXPECT_EQ(sent.size(), 10u) << fb;
-        EXPECT_EQ(sent.at("Coins"), coins) << fb;
-        EXPECT_EQ(sent.at("AvatarIndex"), avatar) << fb;
-        EXPECT_EQ(sent.at("Chats"), "") << fb;
-        EXPECT_EQ(sent.at("Emoji"), "") << fb;
-        EXPECT_EQ(sent.at("TitleFirstLogin"), "1") << fb;
-        EXPECT_EQ(sent.at("FortuneWheelLastFreeTime"), "621355968000000000") << fb;
-        EXPECT_EQ(backend->dataUpdates().back().permission, DataPermission::Public);
-    }
-}
-
-TEST_F(PlayFabManagerTest, ChangesInARowEachStartFromThePreviousResult) {
-    loadOwnRecord(userData({{"Coins", "5000"}, {"Chats", ""}, {"Emoji", ";'1'"}}));
-    manager->addCoinsRequest(-1000);
-    EXPECT_EQ(lastUpdate(), (UserDataUpdate{{"Coins", "4000"}}));
-    manager->updateBoughtChats(2);
-    EXPECT_EQ(lastUpdate(), (UserDataUpdate{{"Chats", ";'2'"}}));
-    manager->addCoinsRequest(-10000);
-    manager->updateBoughtChats(11);
-    EXPECT_EQ(lastUpdate(), (UserDataUpdate{{"Chats", ";'2';'11'"}}));
-    manager->UpdateBoughtEmojis(4);
-    manager->addCoinsRequest(250);
-    EXPECT_EQ(lastUpdate(), (UserDataUpdate{{"Coins", "-5750"}}))
-        << "no check for a negative balance";
-
-    world.step();
-    EXPECT_EQ(stored("Coins"), "-5750");
-    EXPECT_EQ(stored("Chats"), ";'2';'11'");
-    EXPECT_EQ(stored("Emoji"), ";'1';'4'");
-    EXPECT_TRUE(isPackOwned(game.myPlayerData->GetChats(), 11));
-    EXPECT_FALSE(isPackOwned(game.myPlayerData->GetChats(), 1));
-}
-
-TEST_F(PlayFabManagerTest, EmojiPackOnARecordWithoutEmojiGrowsFromError) {
-    loadOwnRecord(userData({{"Coins", "5000"}}));
-    EXPECT_EQ(game.myPlayerData->GetEmoji(), "error");
-    manager->UpdateBoughtEmojis(0);
-    EXPECT_EQ(lastUpdate(), (UserDataUpdate{{"Emoji", "error;'0'"}}));
-    EXPECT_EQ(game.myPlayerData->GetEmoji(), "error") << "the key is learnt at the next load";
-}
-
-TEST_F(PlayFabManagerTest, NegativePackIsNotRecorded) {
-    loadOwnRecord(userData({{"Chats", ""}, {"Emoji", ""}}));
-    manager->updateBoughtChats(-1);
-    manager->UpdateBoughtEmojis(-2);
-    EXPECT_TRUE(backend->dataUpdates().empty());
-    EXPECT_TRUE(app.log().contains("Pack -1 for \"Chats\" does not exist"));
-    EXPECT_TRUE(app.log().contains("Pack -2 for \"Emoji\" does not exist"));
-}
-
-TEST_F(PlayFabManagerTest, CoinSumIsKeptInsideTheStoredRange) {
-    const struct {
-        const char* balance;
-        int count;
-        const char* written;
-        bool warned;
-    } cases[] = {
-        {"2147483000", 647, "2147483647", false},
-        {"2147483000", 648, "2147483647", true},
-        {"2147483647", 2147483647, "2147483647", true},
-        {"-2147483000", -648, "-2147483648", false},
-        {"-2147483648", -1, "-2147483648", true},
-        {"0", -2147483647 - 1, "-2147483648", false},
-    };
-    for (const auto& [balance, count, written, warned] : cases) {
-        app.log().clear();
-        game.myPlayerData = std::make_shared<MyPlayerData>(userData({{"Coins", balance}}));
-        manager->addCoinsRequest(count);
-        const std::string label = std::string(balance) + " + " + std::to_string(count);
-        EXPECT_EQ(lastUpdate(), (UserDataUpdate{{"Coins", written}})) << label;
-        EXPECT_EQ(game.myPlayerData->GetCoins(), std::stoi(written)) << label;
-        EXPECT_EQ(app.log().contains("beyond what a balance can hold"), warned) << label;
-    }
-}
-
-TEST_F(PlayFabManagerTest, FirstSignInOfAnExistingAccountSeedsIt) {
-    backend->setUserData(kPlayer, userData({{"Coins", "123456"}, {"PlayerName", "Ann"}}));
-    manager->CheckIfFirstTitleLogin(kPlayer, true);
-    EXPECT_EQ(backend->userDataRequests(), std::vector<std::string>{kPlayer});
-    EXPECT_TRUE(backend->dataUpdates().empty()) << "only once the answer is in";
-
-    world.step();
-    ASSERT_EQ(backend->dataUpdates().size(), 1u);
-    EXPECT_EQ(stored("Coins"), "20000") << "seeding resets the balance";
-    EXPECT_EQ(stored("AvatarIndex"), "fb");
-    EXPECT_EQ(stored("TitleFirstLogin"), "1");
-    EXPECT_EQ(stored("PlayerName"), "Ann");
-
-    manager->CheckIfFirstTitleLogin(kPlayer, false);
-    world.step();
-    EXPECT_EQ(backend->dataUpdates().size(), 1u) << "a seeded account is left alone";
-    EXPECT_EQ(stored("Coins"), "20000");
-}
-
-TEST_F(PlayFabManagerTest, FailedFirstSignInCheckIsIgnored) {
-    backend->setUserData(kPlayer, userData({{"Coins", "123456"}}));
-    backend->failWith(BackendOperation::GetUserData, {1500, "Service unavailable"});
-    manager->CheckIfFirstTitleLogin(kPlayer, false);
-    world.advance(5.0);
-    EXPECT_TRUE(backend->dataUpdates().empty());
-    EXPECT_EQ(stored("Coins"), "123456");
-    EXPECT_EQ(backend->userDataRequests().size(), 1u);
-    EXPECT_FALSE(app.log().contains("Service unavailable"));
 }
 
 } // namespace

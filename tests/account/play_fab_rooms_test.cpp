@@ -69,7 +69,7 @@ struct Client : testing_support::SignedInClient {
 
     void withScreen() {
         screen = std::make_unique<RecordingScreen>(*manager);
-        manager->screen = screen.get();
+        manager->rooms.screen = screen.get();
     }
     // The table choice, then random matchmaking.
     void play(MyGameType type, int stake, MyGameMode mode = MyGameMode::Classic) {
@@ -133,7 +133,7 @@ class PlayFabRoomsTest : public ::testing::Test {
         EXPECT_TRUE(world.runUntil(
             [&] {
                 return std::all_of(clients.begin(), clients.end(), [](const auto& c) {
-                    return c->manager->isInMaster && c->manager->isInLobby;
+                    return c->manager->rooms.isInMaster && c->manager->rooms.isInLobby;
                 });
             },
             5.0));
@@ -483,7 +483,7 @@ TEST_F(PlayFabRoomsTest, ALostConnectionIsShownAndMadeAgainPacedAndPlayDoesNotLo
     a.run([&](PlayFabManager&) { a.room->Disconnect(); });
     world.advance(0.1);
     EXPECT_EQ(window->shown, 1) << "the loss is shown at once";
-    EXPECT_FALSE(a.manager->isInLobby);
+    EXPECT_FALSE(a.manager->rooms.isInLobby);
     EXPECT_EQ(a.screen->closed, 1) << "the wait ends with its room";
 
     a.play(MyGameType::TwoPlayer, 500);
@@ -504,7 +504,7 @@ TEST_F(PlayFabRoomsTest, ALostConnectionIsShownAndMadeAgainPacedAndPlayDoesNotLo
     EXPECT_EQ(window->shown, 2) << "failed attempts in a row are not shown one by one";
 
     refuseConnections = false;
-    EXPECT_TRUE(world.runUntil([&] { return a.manager->isInLobby; }, 31.0));
+    EXPECT_TRUE(world.runUntil([&] { return a.manager->rooms.isInLobby; }, 31.0));
     a.play(MyGameType::TwoPlayer, 500);
     enterRoom(a);
     EXPECT_TRUE(a.room->InRoom());
@@ -524,7 +524,7 @@ TEST_F(PlayFabRoomsTest, AConnectionLostInTheBackgroundIsMadeAgainOnTheReturn) {
 
     const double back = world.time();
     a.app.setPaused(false);
-    EXPECT_TRUE(world.runUntil([&] { return a.manager->isInLobby; }, 1.0));
+    EXPECT_TRUE(world.runUntil([&] { return a.manager->rooms.isInLobby; }, 1.0));
     ASSERT_EQ(connectTimes.size(), 1u);
     EXPECT_NEAR(connectTimes[0], back, 0.1);
 }

@@ -58,7 +58,7 @@ struct Client {
     RoomClient& room() const { return app.service<RoomClient>(); }
     bool inLobby() const {
         const PlayFabManager* playFab = manager();
-        return playFab && playFab->isInLobby && room().InLobby();
+        return playFab && playFab->rooms.isInLobby && room().InLobby();
     }
     bool shown(const std::string& path) const {
         const engine::Element* found = app.find(path);

@@ -94,6 +94,7 @@ class BoardTest : public ::testing::Test {
         board->boardTurn = &turn;
         board->matchTurn = &match;
         board->buildStandardBoard();
+        board->setUp(mode);
         const int count = static_cast<int>(ids.size());
         for (int seat = 0; seat < count; ++seat) {
             auto record =
@@ -112,6 +113,7 @@ class BoardTest : public ::testing::Test {
             }
             game.playerObjects.push_back(std::move(record));
         }
+        board->setSeats(game.playerObjects, mySeat);
         game.currentPlayer = game.playerObjects.at(0);
     }
 

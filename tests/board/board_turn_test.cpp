@@ -1,8 +1,8 @@
-#include "board/bot_script.h"
 #include "board/dice_view.h"
 #include "board/game_dice_controller.h"
 #include "board/ludo_game_controller.h"
 #include "board/rules.h"
+#include "online/bot_script.h"
 #include "online/event_codes.h"
 #include "tests/board/board_turn_fixture.h"
 

@@ -49,7 +49,7 @@ TEST_F(ConnectionLostTest, ALostConnectionEndsTheWaitAndTheMenuWorksOnceItIsBack
     EXPECT_TRUE(a.shown(kWindow));
     EXPECT_TRUE(a.click(kWindow + "/OkButton"));
 
-    ASSERT_TRUE(runUntil([&] { return a.manager->isInLobby; }, 3.0));
+    ASSERT_TRUE(runUntil([&] { return a.manager->rooms.isInLobby; }, 3.0));
     playTwoSeats(a);
     EXPECT_TRUE(runUntil([&] { return a.room->InRoom(); }, 2.0));
     EXPECT_TRUE(a.shown(kWait));

@@ -48,7 +48,7 @@ TEST_F(InitMenuTest, TheMenuShowsThePlayerAndRegistersItsElements) {
     EXPECT_EQ(game.backButtonMatchPlayers.get(), a.find("MatchPlayersCanvas/BackButton"));
     EXPECT_NE(game.initMenuScript.get(), nullptr);
     EXPECT_NE(game.controlAvatars.get(), nullptr);
-    EXPECT_EQ(a.manager->screen, static_cast<MatchmakingScreen*>(game.controlAvatars.get()));
+    EXPECT_EQ(a.manager->rooms.screen, static_cast<MatchmakingScreen*>(game.controlAvatars.get()));
     EXPECT_FLOAT_EQ(a.app.audio().masterVolume(), 1.0f);
 }
 
@@ -212,7 +212,7 @@ TEST_F(InitMenuTest, OfflinePlayFromTheTableScreenLoadsTheMatchWithNoRoom) {
     EXPECT_EQ(a.game().payoutCoins, 2000);
     EXPECT_EQ(a.game().requiredPlayers, 4);
     EXPECT_EQ(a.game().playerObjects.size(), 4u) << "three computer players";
-    EXPECT_EQ(a.manager->screen, nullptr) << "the matchmaking screen went with the menu";
+    EXPECT_EQ(a.manager->rooms.screen, nullptr) << "the matchmaking screen went with the menu";
 }
 
 TEST_F(InitMenuTest, ATableTooDearForTheBalanceShowsTheDialog) {

@@ -71,8 +71,8 @@ TEST_F(MatchmakingTest, TwoPlayersChoosingTheSameTableMeetAndBothLoadTheMatch) {
     EXPECT_EQ(a.game().opponentsIDs[0], b.id);
     EXPECT_EQ(b.game().opponentsIDs[0], a.id);
     EXPECT_EQ(a.game().payoutCoins, 500);
-    EXPECT_EQ(a.manager->screen, nullptr);
-    EXPECT_EQ(b.manager->screen, nullptr);
+    EXPECT_EQ(a.manager->rooms.screen, nullptr);
+    EXPECT_EQ(b.manager->rooms.screen, nullptr);
     world.advance(5.0);
     EXPECT_EQ(a.gameSceneLoads, 1);
     EXPECT_EQ(b.gameSceneLoads, 1);

@@ -1,7 +1,6 @@
-#include "board/bot_script.h"
 #include "core/text_fields.h"
+#include "online/bot_script.h"
 
-#include "core/game_manager.h"
 #include "engine/app.h"
 #include "engine/world.h"
 
@@ -27,15 +26,23 @@ double number(std::string_view text) {
 
 class BotScriptTest : public ::testing::Test {
   protected:
-    GameManager& game() { return GameManager::Instance(); }
+    std::string generate(float playerTime = 20) {
+        return generateBotMoves(app.random(), playerTime);
+    }
+    // The last script read, as a client keeps it: a refused one leaves it as it was.
+    void extract(std::string_view data) {
+        if (std::optional<BotScript> read = extractBotMoves(data))
+            kept = std::move(*read);
+    }
 
+    BotScript kept;
     engine::World world;
     engine::App& app = world.addApp({.name = "a", .seed = 7});
     engine::App::Scope scope{app};
 };
 
 TEST_F(BotScriptTest, ScriptHasOneHundredThrowsAndDelays) {
-    const std::string script = generateBotMoves();
+    const std::string script = generate();
     const std::vector<std::string_view> parts = splitFields(script, ';');
     ASSERT_EQ(parts.size(), 2u) << script;
     EXPECT_EQ(std::count(parts[0].begin(), parts[0].end(), ','), 99);
@@ -61,8 +68,7 @@ TEST_F(BotScriptTest, DelaysFollowTheTurnTime) {
         {12, 1.5, 1.5},
     };
     for (const auto& c : cases) {
-        game().playerTime = c.playerTime;
-        const std::string script = generateBotMoves();
+        const std::string script = generate(c.playerTime);
         const std::vector<std::string_view> delays = splitFields(splitFields(script, ';')[1], ',');
         ASSERT_EQ(delays.size(), 100u);
         double least = 100;
@@ -80,27 +86,27 @@ TEST_F(BotScriptTest, DelaysFollowTheTurnTime) {
 }
 
 TEST_F(BotScriptTest, ExtractReadsWhatGenerateWrote) {
-    const std::string script = generateBotMoves();
-    extractBotMoves(script);
+    const std::string script = generate();
+    extract(script);
     const std::vector<std::string_view> parts = splitFields(script, ';');
     const std::vector<std::string_view> throws = splitFields(parts[0], ',');
     const std::vector<std::string_view> delays = splitFields(parts[1], ',');
-    ASSERT_EQ(game().botDiceValues.size(), 100u);
-    ASSERT_EQ(game().botDelays.size(), 100u);
+    ASSERT_EQ(kept.throws.size(), 100u);
+    ASSERT_EQ(kept.delays.size(), 100u);
     for (std::size_t i = 0; i < 100; ++i) {
-        EXPECT_EQ(game().botDiceValues[i], throws[i][0] - '0') << i;
-        EXPECT_FLOAT_EQ(game().botDelays[i], static_cast<float>(number(delays[i]))) << i;
+        EXPECT_EQ(kept.throws[i], throws[i][0] - '0') << i;
+        EXPECT_FLOAT_EQ(kept.delays[i], static_cast<float>(number(delays[i]))) << i;
     }
     EXPECT_FALSE(app.log().contains("Bot script refused"));
 }
 
 TEST_F(BotScriptTest, ReadsShortScriptsAndTheLimits) {
-    extractBotMoves("6;60");
-    EXPECT_EQ(game().botDiceValues, std::vector<int>{6});
-    EXPECT_EQ(game().botDelays, std::vector<float>{60.0f});
-    extractBotMoves("1,2,3;0,0.5,2.125");
-    EXPECT_EQ(game().botDiceValues, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(game().botDelays, (std::vector<float>{0.0f, 0.5f, 2.125f}));
+    extract("6;60");
+    EXPECT_EQ(kept.throws, std::vector<int>{6});
+    EXPECT_EQ(kept.delays, std::vector<float>{60.0f});
+    extract("1,2,3;0,0.5,2.125");
+    EXPECT_EQ(kept.throws, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(kept.delays, (std::vector<float>{0.0f, 0.5f, 2.125f}));
 
     // The longest script that fits the size bound.
     std::string throws(2 * 2048 - 1, ',');
@@ -108,17 +114,13 @@ TEST_F(BotScriptTest, ReadsShortScriptsAndTheLimits) {
         throws[i] = '4';
     const std::string longest = throws + ";" + throws;
     ASSERT_EQ(longest.size(), 8191u);
-    extractBotMoves(longest);
-    EXPECT_EQ(game().botDiceValues.size(), 2048u);
-    EXPECT_EQ(game().botDelays.size(), 2048u);
+    extract(longest);
+    EXPECT_EQ(kept.throws.size(), 2048u);
+    EXPECT_EQ(kept.delays.size(), 2048u);
     EXPECT_FALSE(app.log().contains("Bot script refused"));
 }
 
-TEST_F(BotScriptTest, MalformedScriptIsRefusedAndThePreviousOneKept) {
-    extractBotMoves("3,5;2.25,2.5");
-    const std::vector<int> throws = game().botDiceValues;
-    const std::vector<float> delays = game().botDelays;
-
+TEST_F(BotScriptTest, MalformedScriptIsRefused) {
     const std::string tooLong = std::string(4096, '1') + ";" + std::string(4096, '2');
     const struct {
         std::string script;
@@ -158,9 +160,7 @@ TEST_F(BotScriptTest, MalformedScriptIsRefusedAndThePreviousOneKept) {
     };
     for (const auto& c : cases) {
         const std::size_t written = app.log().writtenCount();
-        extractBotMoves(c.script);
-        EXPECT_EQ(game().botDiceValues, throws) << c.script;
-        EXPECT_EQ(game().botDelays, delays) << c.script;
+        EXPECT_FALSE(extractBotMoves(c.script).has_value()) << c.script;
         ASSERT_EQ(app.log().writtenCount(), written + 1) << c.script;
         const std::string& line = app.log().lines().back().text;
         EXPECT_TRUE(line.starts_with("Bot script refused: ") &&
@@ -189,8 +189,8 @@ bool useCommaLocale() {
 TEST_F(BotScriptTest, DecimalPointWhateverTheLocale) {
     if (!useCommaLocale())
         GTEST_SKIP() << "no locale with a decimal comma is installed";
-    const std::string script = generateBotMoves();
-    extractBotMoves("2,3;2.5,0.125");
+    const std::string script = generate();
+    extract("2,3;2.5,0.125");
     std::locale::global(std::locale::classic());
     std::setlocale(LC_NUMERIC, "C");
 
@@ -198,7 +198,7 @@ TEST_F(BotScriptTest, DecimalPointWhateverTheLocale) {
     ASSERT_EQ(delays.size(), 100u) << script;
     for (const std::string_view delay : delays)
         EXPECT_NE(delay.find('.'), std::string_view::npos) << delay;
-    EXPECT_EQ(game().botDelays, (std::vector<float>{2.5f, 0.125f}));
+    EXPECT_EQ(kept.delays, (std::vector<float>{2.5f, 0.125f}));
 }
 
 } // namespace

@@ -1,8 +1,6 @@
-#include "board/bot_script.h"
+#include "online/bot_script.h"
 
-#include "core/game_manager.h"
 #include "core/text_fields.h"
-#include "engine/app.h"
 #include "engine/log.h"
 
 #include <algorithm>
@@ -58,11 +56,6 @@ bool plainDecimal(std::string_view text) {
     return digits(text.substr(0, point)) && digits(text.substr(point + 1));
 }
 
-struct BotScript {
-    std::vector<int> throws;
-    std::vector<float> delays;
-};
-
 struct ScriptRead {
     BotScript script;
     std::string error; // empty when the script is whole
@@ -115,9 +108,7 @@ ScriptRead readScript(std::string_view data) {
 
 } // namespace
 
-std::string generateBotMoves() {
-    engine::Random& random = engine::App::current().random();
-    const double playerTime = GameManager::Instance().playerTime;
+std::string generateBotMoves(engine::Random& random, double playerTime) {
     std::string text;
     for (int i = 0; i < kBotScriptEntries; ++i) {
         if (i > 0)
@@ -135,14 +126,12 @@ std::string generateBotMoves() {
     return text;
 }
 
-void extractBotMoves(std::string_view data) {
+std::optional<BotScript> extractBotMoves(std::string_view data) {
     ScriptRead read = readScript(data);
     if (!read.error.empty()) {
         engine::Debug::LogWarning("Bot script refused: " + read.error +
                                   "; the previous script is kept");
-        return;
+        return std::nullopt;
     }
-    GameManager& game = GameManager::Instance();
-    game.botDiceValues = std::move(read.script.throws);
-    game.botDelays = std::move(read.script.delays);
+    return std::move(read.script);
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "account/play_fab_part.h"
+#include "account/retry_pace.h"
+
+#include <string>
+#include <string_view>
+
+class ChatClient;
+
+// The chat connection of the backend controller: connects as the signed-in player with the
+// token the backend issued, subscribes to the invitations channel, sets the own status and
+// reconnects after a disconnection.
+class PlayFabChat : public PlayFabPart {
+  public:
+    PlayFabChat(engine::Behaviour& owner, const std::string& playFabId,
+                const std::string& authToken);
+
+    // The App's chat client once connectToChat ran; serviced every frame from then on.
+    ChatClient* chatClient = nullptr;
+
+    // The only channel the game subscribes to.
+    static constexpr std::string_view InvitationsChannel = "invitationsChannel";
+    // The pending reconnection to chat; its delay starts at the first, doubles after each
+    // disconnection up to the last, and starts again at the first once connected.
+    static constexpr std::string_view ReconnectChatCall = "connectToChat";
+    static constexpr double FirstChatRetrySeconds = 1.0;
+    static constexpr double LastChatRetrySeconds = 30.0;
+
+    // Connects the App's chat client as the player with the token; reconnects after a
+    // disconnection.
+    void connectToChat();
+    // Services the connection; called every frame.
+    void service();
+
+  private:
+    void attachChatCallbacks(ChatClient& client);
+    void chatDisconnected(const std::string& reason);
+
+    // The manager's player id and the token the backend issued, to connect with.
+    const std::string& PlayFabId;
+    const std::string& authToken;
+    RetryPace chatRetry_{FirstChatRetrySeconds, LastChatRetrySeconds};
+};
