@@ -133,6 +133,13 @@ void WsSession::handle(const std::string& text) {
     } catch (const wire::WireError& refused) {
         send(std::make_shared<const std::string>(
             wire::writeFrame("Error", wire::FrameError{refused.what()})));
+    } catch (const std::exception&) {
+        // An unforeseen failure must not cut the connection unannounced: the client hears it,
+        // the close frees its seat at once, and the text (which may quote the frame) stays out.
+        const std::string message = "The server failed to handle a frame; reconnect.";
+        send(std::make_shared<const std::string>(
+            wire::writeFrame("Error", wire::FrameError{message})));
+        closeAfterWrites(websocket::close_code::internal_error, message);
     }
 }
 

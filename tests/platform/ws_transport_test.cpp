@@ -310,6 +310,8 @@ TEST_F(WsTransport, AnswersMalformedFramesWithAnErrorAndStaysOpen) {
          "\"isOpen\" must be true or false"},
         {R"({"type": "JoinRandomRoom", "expected": {"mode": {"a": 1}}})", "expected.mode"},
         {std::string(40, '[') + std::string(40, ']'), "nests deeper"},
+        {R"({"type": "RaiseEvent", "code": 1, "content": [1e999]})", "out of range"},
+        {R"({"type": "RaiseEvent", "code": 1, "content": -1e999})", "out of range"},
     };
     auto client = connected("AAAA000000000001");
     for (const Case& c : cases) {
@@ -334,6 +336,9 @@ TEST_F(WsTransport, WantsConnectFirst) {
     Client client(server.endpoint());
     client.send({{"type", "JoinLobby"}});
     EXPECT_NE(client.expect("Error")["message"].get<std::string>().find("Connect"),
+              std::string::npos);
+    client.sendText(R"({"type": "Connect", "username": 1e999})");
+    EXPECT_NE(client.expect("Error")["message"].get<std::string>().find("out of range"),
               std::string::npos);
     client.connect("AAAA000000000001");
     client.expect("ConnectedToMaster");
