@@ -1,0 +1,82 @@
+// The backend's request readers through its router. The input's first line names the
+// operation, the rest is the body; the request carries a signed-in player's ticket. Every
+// answer is a JSON envelope: data with 200, or an error with a 4xx status, a code and a
+// message. A 500 would mean a malformed request reached past the readers.
+#include "fuzz/fuzz_check.h"
+#include "server/backend/backend_service.h"
+#include "server/http/answer_envelope.h"
+#include "server/http/protocol.h"
+#include "server/http/router.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace http = boost::beast::http;
+
+struct Server {
+    std::unique_ptr<backend::BackendService> service;
+    std::unique_ptr<backend::web::Router> router;
+    std::string ticket;
+};
+
+Server& server() {
+    static Server made = [] {
+        std::string folder =
+            (std::filesystem::temp_directory_path() / "ludo-fuzz-backend-XXXXXX").string();
+        if (::mkdtemp(folder.data()) == nullptr)
+            fuzz::fail("no temporary folder for the backend");
+        backend::ServiceOptions options;
+        options.backend.fastPasswordHashing = true;
+        auto opened = backend::BackendService::open(folder, "4A7E1", std::move(options));
+        if (const std::string* problem = std::get_if<std::string>(&opened))
+            fuzz::fail("the backend does not open", *problem);
+        Server server;
+        server.service = std::move(std::get<0>(opened));
+        server.router = std::make_unique<backend::web::Router>(
+            server.service->backend(), [](backend::web::LogLevel, const std::string&) {});
+        const auto login = server.service->backend().loginWithCustomId("4A7E1", "fuzz", true);
+        server.ticket = std::get<backend::Login>(login).sessionTicket;
+        return server;
+    }();
+    return made;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input = fuzz::text(data, size);
+    const std::size_t lineEnd = std::min(input.find('\n'), input.size());
+    Server& s = server();
+    backend::web::Request request(
+        http::verb::post,
+        std::string(backend::wire::kPathPrefix) + std::string(input.substr(0, lineEnd)), 11);
+    request.set(std::string(backend::wire::kProtocolHeader),
+                std::to_string(backend::wire::kProtocolVersion));
+    request.set(std::string(backend::wire::kTicketHeader), s.ticket);
+    request.set(http::field::content_type, "application/json");
+    request.body() = std::string(input.substr(std::min(lineEnd + 1, input.size())));
+    request.prepare_payload();
+
+    const backend::web::Response response = s.router->handle(request);
+    const unsigned status = response.result_int();
+    fuzz::check(status == 200 || (status >= 400 && status < 500), "the answer is 200 or 4xx",
+                response.body());
+    fuzz::check(response[http::field::content_type] == "application/json", "the answer is JSON");
+    std::variant<nlohmann::json, backend::Error> answer;
+    try {
+        answer = backend::wire::readAnswer(response.body());
+    } catch (const backend::wire::WireError&) {
+        fuzz::fail("the answer is an envelope", response.body());
+    }
+    if (status == 200) {
+        fuzz::check(answer.index() == 0, "a 200 carries data", response.body());
+    } else {
+        const backend::Error* error = std::get_if<backend::Error>(&answer);
+        fuzz::check(error != nullptr && !error->message.empty(),
+                    "a refusal carries an error with a message", response.body());
+    }
+    return 0;
+}
