@@ -1,15 +1,13 @@
 // The backend's request readers through its router. The input's first line names the
 // operation, the rest is the body; the request carries a signed-in player's ticket. Every
 // answer is a JSON envelope: data with 200, or an error with a 4xx status, a code and a
-// message. A 500 would mean a malformed request reached past the readers.
-#include "fuzz/fuzz_check.h"
+// message, and the game reads the data as the operation's answer. A 500 would mean a malformed
+// request reached past the readers.
+#include "fuzz/backend_answers.h"
 #include "server/backend/backend_service.h"
-#include "server/http/answer_envelope.h"
 #include "server/http/protocol.h"
 #include "server/http/router.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -24,13 +22,10 @@ struct Server {
 
 Server& server() {
     static Server made = [] {
-        std::string folder =
-            (std::filesystem::temp_directory_path() / "ludo-fuzz-backend-XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr)
-            fuzz::fail("no temporary folder for the backend");
         backend::ServiceOptions options;
         options.backend.fastPasswordHashing = true;
-        auto opened = backend::BackendService::open(folder, "4A7E1", std::move(options));
+        auto opened =
+            backend::BackendService::open(fuzz::scratchFolder(), "4A7E1", std::move(options));
         if (const std::string* problem = std::get_if<std::string>(&opened))
             fuzz::fail("the backend does not open", *problem);
         Server server;
@@ -47,17 +42,15 @@ Server& server() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input = fuzz::text(data, size);
-    const std::size_t lineEnd = std::min(input.find('\n'), input.size());
+    const auto [operation, body] = fuzz::headed(fuzz::text(data, size));
     Server& s = server();
     backend::web::Request request(
-        http::verb::post,
-        std::string(backend::wire::kPathPrefix) + std::string(input.substr(0, lineEnd)), 11);
+        http::verb::post, std::string(backend::wire::kPathPrefix) + std::string(operation), 11);
     request.set(std::string(backend::wire::kProtocolHeader),
                 std::to_string(backend::wire::kProtocolVersion));
     request.set(std::string(backend::wire::kTicketHeader), s.ticket);
     request.set(http::field::content_type, "application/json");
-    request.body() = std::string(input.substr(std::min(lineEnd + 1, input.size())));
+    request.body() = std::string(body);
     request.prepare_payload();
 
     const backend::web::Response response = s.router->handle(request);
@@ -73,6 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (status == 200) {
         fuzz::check(answer.index() == 0, "a 200 carries data", response.body());
+        const bool known = fuzz::withAnswerType(operation, [&](auto* type) {
+            fuzz::check(fuzz::readAnswerData<std::remove_pointer_t<decltype(type)>>(
+                            std::get<nlohmann::json>(answer))
+                            .has_value(),
+                        "the game reads the data of every answer", response.body());
+        });
+        fuzz::check(known, "only an operation is answered with data", operation);
     } else {
         const backend::Error* error = std::get_if<backend::Error>(&answer);
         fuzz::check(error != nullptr && !error->message.empty(),

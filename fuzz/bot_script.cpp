@@ -1,12 +1,20 @@
 // The reader of the computer players' script, given any text: a script it takes has as many
 // throws as delays, throws 1 to 6 and delays from 0 to the bound; written again with the
-// shortest digits of each delay, it reads back the same.
+// shortest digits of each delay, it reads back the same. A refused script leaves one log line.
 #include "online/bot_script.h"
+#include "engine/app.h"
 #include "fuzz/fuzz_check.h"
 
 #include <charconv>
 
 namespace {
+
+// The game reads scripts inside a running App, whose log takes the refusals.
+engine::App& app() {
+    static engine::App made(engine::AppConfig{"fuzz", 1, {}, {}});
+    static const engine::App::Scope scope(made);
+    return made;
+}
 
 std::string written(const BotScript& script) {
     std::string text;
@@ -27,9 +35,16 @@ std::string written(const BotScript& script) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input = fuzz::text(data, size);
+    engine::Log& log = app().log();
+    const std::uint64_t linesBefore = log.writtenCount();
     const std::optional<BotScript> script = extractBotMoves(input);
-    if (!script)
+    // Lines kept from one input to the next would look like a leak, checked at great cost.
+    log.clear();
+    if (!script) {
+        fuzz::check(log.writtenCount() == linesBefore + 1, "a refusal leaves one log line", input);
         return 0;
+    }
+    fuzz::check(log.writtenCount() == linesBefore, "a script taken leaves no log line", input);
     fuzz::check(input.size() <= kMaxBotScriptText, "a script is bounded");
     fuzz::check(!script->throws.empty() && script->throws.size() == script->delays.size(),
                 "as many throws as delays", input);

@@ -1,26 +1,19 @@
 // The game's reader of the room service's frames and its room mirror: each line of the input
-// is one frame from the server. A frame reads as a hub message or is refused with a WireError;
+// is one frame from the server. A frame reads as a hub message or is refused with a reason;
 // a message read writes back to a frame that reads as the same message; the mirror takes any
 // order of messages, and nothing is left of its view once reset.
-#include "fuzz/fuzz_check.h"
+#include "fuzz/frame_round_trip.h"
 #include "platform/realtime/room_mirror.h"
-#include "server/ws/frame_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     realtime_clients::RoomMirror mirror;
     bool created = false;
     for (const std::string_view line : fuzz::lines(fuzz::text(data, size))) {
-        realtime::RoomMessage message;
-        try {
-            message = realtime::wire::readRoomMessage(realtime::wire::parseFrame(line));
-        } catch (const realtime::wire::WireError&) {
+        const auto message = fuzz::readServerFrame(line, realtime::wire::readRoomMessage,
+                                                   realtime::wire::writeRoomMessage);
+        if (!message)
             continue;
-        }
-        const std::string frame = realtime::wire::writeRoomMessage(message);
-        const std::string again = realtime::wire::writeRoomMessage(
-            realtime::wire::readRoomMessage(realtime::wire::parseFrame(frame)));
-        fuzz::check(again == frame, "a room frame read and written back is unchanged", frame);
-        mirror.apply(message, created, {});
+        mirror.apply(*message, created, {});
         created = !created;
         for (const auto& [key, value] : mirror.properties)
             realtime_clients::lobbyText(value);

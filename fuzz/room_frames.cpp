@@ -1,43 +1,13 @@
-// The room service's reader of client frames: each line of the input is one frame from one of
-// two players, in turn. A frame is applied or refused with a WireError, never anything else;
-// every message the hub answers with is a frame the game's reader takes back unchanged.
-#include "fuzz/fuzz_check.h"
-#include "fuzz/hub_sessions.h"
+// The room service's reader of client frames, driven as its WebSocket driver drives it: frames
+// are applied or refused with a reason, and every answer is a frame the game reads back.
+#include "fuzz/hub_frames.h"
 #include "server/realtime/room_hub.h"
-#include "server/ws/frame_codec.h"
-
-#include <array>
-
-namespace {
-
-void checkAnswers(realtime::RoomHub& hub, realtime::SessionId session) {
-    for (const realtime::RoomMessage& message : hub.drain(session)) {
-        const std::string frame = realtime::wire::writeRoomMessage(message);
-        const realtime::RoomMessage read =
-            realtime::wire::readRoomMessage(realtime::wire::parseFrame(frame));
-        fuzz::check(realtime::wire::writeRoomMessage(read) == frame,
-                    "a room message reads back as it was written", frame);
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     realtime::RoomHub hub(realtime::RoomHubConfig{fuzz::kIdentity, fuzz::acceptAll, {}});
-    const std::array<realtime::SessionId, 2> players = {fuzz::signIn(hub, "AAAA000000000001"),
-                                                        fuzz::signIn(hub, "AAAA000000000002")};
-    realtime::Time now{0};
-    std::size_t turn = 0;
-    for (const std::string_view line : fuzz::lines(fuzz::text(data, size))) {
-        const realtime::SessionId player = players[turn++ % players.size()];
-        now += realtime::Time(250);
-        try {
-            realtime::wire::applyRoomFrame(hub, player, realtime::wire::parseFrame(line), now);
-        } catch (const realtime::wire::WireError&) {
-        }
-        hub.tick(now);
-        for (const realtime::SessionId session : players)
-            checkAnswers(hub, session);
-    }
+    fuzz::HubFrames<realtime::RoomHub, realtime::RoomMessage>(hub, realtime::wire::applyRoomFrame,
+                                                              realtime::wire::readRoomMessage,
+                                                              realtime::wire::writeRoomMessage)
+        .play(fuzz::text(data, size));
     return 0;
 }

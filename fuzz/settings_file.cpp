@@ -1,25 +1,16 @@
-// The reader of the stored settings file, given any file: it loads or is ignored with a log
-// line, never worse; what it loaded, saved and loaded again, saves to the same bytes.
+// The reader of the stored settings file, given any file: it loads, or it is ignored with a log
+// line and nothing of it is kept; what it saves reads back without complaint and saves to the
+// same bytes again.
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "fuzz/fuzz_check.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
-
-const std::filesystem::path& settingsFile() {
-    static const std::filesystem::path file = [] {
-        std::string folder = (std::filesystem::temp_directory_path() / "ludo-fuzz-XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr)
-            fuzz::fail("no temporary folder for the settings file");
-        return std::filesystem::path(folder) / "settings";
-    }();
-    return file;
-}
 
 void put(const std::filesystem::path& file, std::string_view bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
@@ -32,21 +23,48 @@ std::string bytesOf(const std::filesystem::path& file) {
     return content.str();
 }
 
-// Loads the file and saves it again: the bytes the settings write for what they read.
-std::string resaved(const std::filesystem::path& file) {
+struct Resaved {
+    std::string bytes;
+    bool complained = false;
+};
+
+// Loads the file and saves it again: the bytes the settings write for what they read, and
+// whether reading it wrote a log line.
+Resaved resaved(const std::filesystem::path& file) {
     engine::Log log;
     engine::Settings settings(file, log);
+    const bool complained = log.writtenCount() > 0;
     fuzz::check(settings.Save(), "the settings save");
-    return bytesOf(file);
+    return Resaved{bytesOf(file), complained};
+}
+
+bool hasEntry(std::string_view file) {
+    const std::vector<std::string_view> lines = fuzz::lines(file);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (!lines[i].empty())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::filesystem::path& file = settingsFile();
-    put(file, fuzz::text(data, size));
-    const std::string first = resaved(file);
-    const std::string second = resaved(file);
-    fuzz::check(first == second, "saved settings load and save to the same bytes", first);
+    static const std::filesystem::path file = fuzz::scratchFolder() / "settings";
+    static const std::string empty = [] {
+        std::filesystem::remove(file);
+        return resaved(file).bytes;
+    }();
+    const std::string_view input = fuzz::text(data, size);
+    put(file, input);
+    const Resaved first = resaved(file);
+    if (first.complained)
+        fuzz::check(first.bytes == empty, "a refused file leaves no settings", first.bytes);
+    else if (hasEntry(input))
+        fuzz::check(first.bytes != empty, "a file read without complaint keeps its entries", input);
+    const Resaved second = resaved(file);
+    fuzz::check(!second.complained, "saved settings read without complaint", first.bytes);
+    fuzz::check(first.bytes == second.bytes, "saved settings load and save to the same bytes",
+                first.bytes);
     return 0;
 }

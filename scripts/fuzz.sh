@@ -3,7 +3,8 @@
 #   scripts/fuzz.sh                  every target for LUDO_FUZZ_SECONDS (default 5) seconds
 #   scripts/fuzz.sh room_frames ...  only the targets named
 # New inputs that widen coverage go to build-fuzz/corpus/<target>/, not into the repository;
-# an input that breaks a property is kept as build-fuzz/crash-* and the script fails.
+# an input that breaks a property is kept as build-fuzz/<target>-crash-*; every target still
+# runs, and the script then fails naming those that broke.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +30,7 @@ fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+broken=()
 for target in "${targets[@]}"; do
   if [ ! -x "$build/fuzz/fuzz_$target" ]; then
     echo "fuzz.sh: there is no fuzz target '$target'; the targets are the folders of fuzz/corpus/." >&2
@@ -41,12 +43,20 @@ for target in "${targets[@]}"; do
   log="$build/fuzz_$target.log"
   status=0
   "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="$build/" "$found" "fuzz/corpus/$target" >"$log" 2>&1 ||
-    status=$?
+    -print_final_stats=1 -artifact_prefix="$build/$target-" "$found" "fuzz/corpus/$target" \
+    >"$log" 2>&1 || status=$?
   grep -E '^stat::number_of_executed_units' "$log" || true
   if [ "$status" -ne 0 ]; then
-    tail -n 40 "$log" >&2
-    echo "fuzz_$target found an input that breaks it (exit $status); see $log and $build/crash-*." >&2
-    exit 1
+    grep -A3 -E '^(property broken|==[0-9]+==ERROR|SUMMARY)' "$log" | head -n 20 >&2 || true
+    broken+=("$target")
   fi
 done
+
+# Every target runs even when one breaks, so that one run shows all that is wrong.
+if [ ${#broken[@]} -gt 0 ]; then
+  for target in "${broken[@]}"; do
+    echo "fuzz_$target found an input that breaks it: see $build/fuzz_$target.log;" \
+      "the input is $build/$target-crash-*, replayed by $build/fuzz/fuzz_$target <file>." >&2
+  done
+  exit 1
+fi
