@@ -48,9 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkIntegers(content);
     checkTexts(content);
     // Contents of the wrong kind are ignored, not misread.
-    for (const RoomContent& other : {RoomContent{}, RoomContent{std::int32_t(size)}}) {
-        fuzz::check(!readDiceRoll(other) && !readChatLine(other) && !readFriendRequest(other),
-                    "a text reader takes no number");
+    const std::vector<RoomAtom> list = {std::get<std::string>(content), std::int32_t(size)};
+    for (const RoomContent& other :
+         {RoomContent{}, RoomContent{std::int32_t(size)}, RoomContent{list}}) {
+        fuzz::check(!readDiceRoll(other) && !readPawnMove(other) && !readPawnRemove(other) &&
+                        !readChatLine(other) && !readFriendRequest(other) && !readSenderId(other),
+                    "a text reader takes only a text");
         fuzz::check(readSeatIndex(other).has_value() == (other.index() == 1),
                     "a seat index is a number");
     }
