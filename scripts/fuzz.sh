@@ -42,9 +42,19 @@ for target in "${targets[@]}"; do
   # The found corpus comes first: new inputs are written there, the seeds stay as they are.
   log="$build/fuzz_$target.log"
   status=0
-  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="$build/$target-" "$found" "fuzz/corpus/$target" \
-    >"$log" 2>&1 || status=$?
+  # A dictionary of the input's words (frame types, field names) takes short runs further.
+  case "$target" in
+    *frames) dictionary=fuzz/dictionaries/frames.dict ;;
+    backend_router | client_backend_answers) dictionary=fuzz/dictionaries/backend.dict ;;
+    *) dictionary="fuzz/dictionaries/$target.dict" ;;
+  esac
+  options=(-max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1
+    -artifact_prefix="$build/$target-")
+  if [ -f "$dictionary" ]; then
+    options+=(-dict="$dictionary")
+  fi
+  "$build/fuzz/fuzz_$target" "${options[@]}" "$found" "fuzz/corpus/$target" >"$log" 2>&1 ||
+    status=$?
   grep -E '^stat::number_of_executed_units' "$log" || true
   if [ "$status" -ne 0 ]; then
     grep -A3 -E '^(property broken|==[0-9]+==ERROR|SUMMARY)' "$log" | head -n 20 >&2 || true
