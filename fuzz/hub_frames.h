@@ -3,8 +3,8 @@
 #include "fuzz/frame_round_trip.h"
 #include "server/realtime/hub_types.h"
 
-#include <algorithm>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -25,6 +25,14 @@ inline std::optional<std::string> acceptAll(const std::string& token, const std:
     if (token != "t")
         return std::nullopt;
     return user;
+}
+
+// A refused request and an ended session say why, for the player to read.
+template <typename Sent> void checkToldWhy(const Sent& sent) {
+    if constexpr (requires { sent.failure.message; })
+        check(!sent.failure.message.empty(), "a refused request is told why");
+    if constexpr (std::is_same_v<Sent, realtime::Disconnected>)
+        check(!sent.reason.empty(), "an ended session is told why");
 }
 
 template <typename Hub, typename Message> class HubFrames {
@@ -78,6 +86,7 @@ template <typename Hub, typename Message> class HubFrames {
         for (const realtime::SessionId session : hub_.takeQueued()) {
             for (const Message& message : hub_.drain(session)) {
                 checkReadsBack(message, read_, write_);
+                std::visit([](const auto& sent) { checkToldWhy(sent); }, message);
                 if (std::holds_alternative<realtime::Disconnected>(message))
                     std::erase(players_, session);
             }
