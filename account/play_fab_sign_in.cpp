@@ -1,9 +1,9 @@
 #include "account/play_fab_sign_in.h"
 
-#include "account/email_rule.h"
 #include "account/facebook_manager.h"
 #include "account/play_fab_player_data.h"
 #include "core/screen_refs.h"
+#include "server/email/email_rule.h"
 
 #include "core/game_manager.h"
 #include "core/player_data.h"

@@ -4,6 +4,7 @@
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/error.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/core/error.hpp>
@@ -41,7 +42,12 @@ std::string milliseconds(std::chrono::steady_clock::duration elapsed) {
 } // namespace
 
 Session::Session(tcp::socket&& socket, std::shared_ptr<const SessionSettings> settings)
-    : stream_(std::move(socket)), settings_(std::move(settings)) {}
+    : stream_(std::move(socket)), settings_(std::move(settings)) {
+    beast::error_code error;
+    const tcp::endpoint peer = stream_.socket().remote_endpoint(error);
+    if (!error)
+        address_ = peer.address().to_string();
+}
 
 void Session::run() {
     net::dispatch(stream_.get_executor(),
@@ -84,9 +90,21 @@ void Session::onRead(beast::error_code error) {
     Request request = parser_->release();
     if (takenForUpgrade(request))
         return;
-    Response response = settings_->router.handle(request);
-    response.version(request.version());
-    send(std::move(response), request.keep_alive() && !stopping_);
+    answer(std::move(request));
+}
+
+void Session::answer(Request request) {
+    // The guard keeps the IO threads running until the answer is back on the strand.
+    net::post(settings_->work, [self = shared_from_this(), request = std::move(request),
+                                guard = net::make_work_guard(stream_.get_executor())]() mutable {
+        Response response = self->settings_->router.handle(request, self->address_);
+        response.version(request.version());
+        net::dispatch(self->stream_.get_executor(),
+                      [self, response = std::move(response), keepAlive = request.keep_alive(),
+                       guard = std::move(guard)]() mutable {
+                          self->send(std::move(response), keepAlive && !self->stopping_);
+                      });
+    });
 }
 
 void Session::refuse(beast::error_code error) {

@@ -1,4 +1,4 @@
-#include "account/email_rule.h"
+#include "server/email/email_rule.h"
 
 #include <algorithm>
 #include <array>
