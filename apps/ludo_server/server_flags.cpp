@@ -1,15 +1,19 @@
 #include "server_flags.h"
 
+#include "apps/flag_values.h"
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
 namespace net = boost::asio;
 
 const char* const kServerUsage =
     R"(Usage: ludo-server --data DIR [--listen ADDR:PORT] [--title ID] [--realtime-app ID]
-                  [--chat-app ID] [--app-version V] [--threads N]
+                  [--chat-app ID] [--app-version V] [--threads N] [--hash-threads N]
+                  [--account-failures N] [--address-failures N] [--new-accounts N]
 
 Serves the player backend (accounts, player data, friends, realtime tokens) over HTTP+JSON,
 and the room and chat services over WebSocket (/v1/rooms, /v1/chat) on the same address,
@@ -31,7 +35,25 @@ as docs/PROTOCOL.md describes, from one data folder.
   --app-version V     the game version the room and chat services serve; clients of
                       another version are refused (default: this build's, %VERSION%)
   --threads N         IO threads answering requests, 1 to 64 (default 4)
+  --hash-threads N    threads hashing passwords (argon2id, 64 MiB each), 1 to 16 (default
+                      2), apart from the IO threads; as many more hashes may wait for them.
+                      Past that a sign-in, registration or password reset is answered at
+                      once with Busy (1011, HTTP 503: try again in a few seconds).
+  --account-failures N
+                      wrong passwords for one account, from anywhere, before its sign-ins
+                      are refused for the rest of 15 minutes (default 5; 0: no limit)
+  --address-failures N
+                      wrong passwords from one client address (an IPv6 client: its /64),
+                      for any account, before its sign-ins are refused for the rest of 15
+                      minutes (default 20; 0: no limit)
+  --new-accounts N    new accounts (guests and registrations) one client address may make
+                      per hour (default 10; 0: no limit)
   --help              shows this text
+
+Refused for those limits, a request gets TooManyAttempts (1012, HTTP 429) with the minutes
+to wait. Recovery mails are limited to 3 an hour per address and 10 an hour per client
+address, and are written after the answer, which is the same for an address without an
+account.
 
 Once listening it prints one line, "ludo-server listening on ADDR:PORT", with the actual
 port. Every request is logged to standard error (method, path, status, time taken).
@@ -91,6 +113,18 @@ bool isTitleId(std::string_view title) {
            });
 }
 
+// A whole number from `lo` to `hi` into `value`, or what is wrong with it.
+std::optional<std::string> readCount(std::string_view option, std::string_view text, int lo, int hi,
+                                     int& value) {
+    const auto number = flag_values::parseInRange(text, lo, hi);
+    if (number) {
+        value = *number;
+        return std::nullopt;
+    }
+    return std::string(option) + " wants a number from " + std::to_string(lo) + " to " +
+           std::to_string(hi) + ", not " + flag_values::quoted(text);
+}
+
 std::optional<std::string> appIdProblem(std::string_view option, const std::string& app) {
     if (isRealtimeAppId(app))
         return std::nullopt;
@@ -101,19 +135,25 @@ std::optional<std::string> appIdProblem(std::string_view option, const std::stri
 } // namespace
 
 ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlags& defaults) {
-    std::optional<std::string_view> listen, data, title, realtimeApp, chatApp, appVersion, threads;
+    std::optional<std::string_view> listen, data, title, realtimeApp, chatApp, appVersion, threads,
+        hashThreads, accountFailures, addressFailures, newAccounts;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--help" || option == "-h")
             return ShowHelp{};
-        std::optional<std::string_view>* target = option == "--listen"         ? &listen
-                                                  : option == "--data"         ? &data
-                                                  : option == "--title"        ? &title
-                                                  : option == "--realtime-app" ? &realtimeApp
-                                                  : option == "--chat-app"     ? &chatApp
-                                                  : option == "--app-version"  ? &appVersion
-                                                  : option == "--threads"      ? &threads
-                                                                               : nullptr;
+        std::optional<std::string_view>* target =
+            option == "--listen"             ? &listen
+            : option == "--data"             ? &data
+            : option == "--title"            ? &title
+            : option == "--realtime-app"     ? &realtimeApp
+            : option == "--chat-app"         ? &chatApp
+            : option == "--app-version"      ? &appVersion
+            : option == "--threads"          ? &threads
+            : option == "--hash-threads"     ? &hashThreads
+            : option == "--account-failures" ? &accountFailures
+            : option == "--address-failures" ? &addressFailures
+            : option == "--new-accounts"     ? &newAccounts
+                                             : nullptr;
         if (target == nullptr)
             return "unknown argument '" + std::string(option.substr(0, 40)) + "'";
         if (target->has_value())
@@ -152,5 +192,16 @@ ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlag
             return "--threads wants a number from 1 to 64, not '" +
                    std::string(threads->substr(0, 20)) + "'";
     }
+    if (hashThreads)
+        if (auto problem = readCount("--hash-threads", *hashThreads, 1, 16, flags.hashThreads))
+            return *problem;
+    constexpr int kMostAttempts = 1000000;
+    for (const auto& [option, text, value] :
+         {std::tuple{"--account-failures", accountFailures, &flags.accountFailures},
+          std::tuple{"--address-failures", addressFailures, &flags.addressFailures},
+          std::tuple{"--new-accounts", newAccounts, &flags.newAccounts}})
+        if (text)
+            if (auto problem = readCount(option, *text, 0, kMostAttempts, *value))
+                return *problem;
     return flags;
 }

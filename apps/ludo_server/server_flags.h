@@ -15,6 +15,11 @@ struct ServerFlags {
     std::string chatApp;
     std::string appVersion;
     int threads = 4;
+    // Password hashing, and what the backend allows before it answers "wait" (0: no limit).
+    int hashThreads = 2;
+    int accountFailures = 5;  // wrong passwords per account per 15 minutes
+    int addressFailures = 20; // wrong passwords from one client address per 15 minutes
+    int newAccounts = 10;     // new accounts from one client address per hour
 };
 
 struct ShowHelp {};

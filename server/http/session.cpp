@@ -14,6 +14,7 @@
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace backend::web {
@@ -39,14 +40,26 @@ std::string milliseconds(std::chrono::steady_clock::duration elapsed) {
     return text;
 }
 
+// Whom the backend throttles: an IPv4 address, or the /64 network of an IPv6 address, since
+// one customer commonly holds a whole /64.
+std::string throttleKey(const net::ip::address& address) {
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6()).to_string();
+    if (address.is_v4())
+        return address.to_string();
+    net::ip::address_v6::bytes_type bytes = address.to_v6().to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return net::ip::address_v6(bytes).to_string() + "/64";
+}
+
 } // namespace
 
 Session::Session(tcp::socket&& socket, std::shared_ptr<const SessionSettings> settings)
     : stream_(std::move(socket)), settings_(std::move(settings)) {
     beast::error_code error;
     const tcp::endpoint peer = stream_.socket().remote_endpoint(error);
-    if (!error)
-        address_ = peer.address().to_string();
+    // Unknown only for a connection already gone; its request, if any, is never answered.
+    address_ = error ? "unknown" : throttleKey(peer.address());
 }
 
 void Session::run() {

@@ -73,7 +73,7 @@ class Session : public std::enable_shared_from_this<Session> {
     Response response_;
     std::shared_ptr<const SessionSettings> settings_;
     // What the log line of the request in hand says.
-    std::string address_; // the client's, for throttling
+    std::string address_; // the client's, as the backend throttles it
     std::string method_;
     std::string path_;
     std::chrono::steady_clock::time_point started_;
