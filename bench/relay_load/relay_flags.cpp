@@ -19,7 +19,7 @@ namespace net = boost::asio;
 constexpr std::string_view kUsage =
     R"(Usage: bench_relay_load [--rooms R[,R...]] [--rate E] [--seconds S] [--client-threads N]
                         [--server HOST:PORT] [--server-threads N] [--title ID]
-                        [--realtime-app ID] [--app-version V]
+                        [--realtime-app ID] [--app-version V] [--wrong-sign-ins N]
 
 Load on the room service of ludo-server over loopback WebSocket. For each room count R it
 signs in 4*R guests and puts them in R rooms of four (not timed); then each client raises E
@@ -43,6 +43,10 @@ step had errors or could not be set up, 2 for a bad argument.
   --title ID          the backend title id the guests sign in to (default: this build's)
   --realtime-app ID   the room service's application id (default: this build's)
   --app-version V     the game version the clients present (default: this build's)
+  --wrong-sign-ins N  N more clients, 0 to 256 (default 0), send wrong passwords for one
+                      account they register, each as soon as its last is answered, for the
+                      whole run: the rooms are measured under a password guesser's load. The
+                      last lines count the server's answers to them (wrong, busy, throttled).
   --help              shows this text
 )";
 
@@ -92,9 +96,9 @@ net::ip::tcp::endpoint loopback(std::string_view text) {
             static_cast<unsigned short>(number(text.substr(colon + 1), 1, 65535, "--server"))};
 }
 
-constexpr std::array<std::string_view, 9> kFlags = {
+constexpr std::array<std::string_view, 10> kFlags = {
     "--rooms",          "--rate",  "--seconds",      "--client-threads", "--server",
-    "--server-threads", "--title", "--realtime-app", "--app-version"};
+    "--server-threads", "--title", "--realtime-app", "--app-version",    "--wrong-sign-ins"};
 
 // Every argument is a flag of kFlags followed by its value, each flag once; --help anywhere
 // prints the usage instead.
@@ -141,6 +145,8 @@ RelayOptions parseRelayFlags(int argc, char** argv) {
             refuse("--server-threads is for the server the benchmark starts, not with --server");
         options.serverThreads = number(*value, 1, 64, "--server-threads");
     }
+    if (const auto value = given("--wrong-sign-ins"))
+        options.wrongSignIns = number(*value, 0, 256, "--wrong-sign-ins");
     options.title =
         identifier(given("--title").value_or(build_settings::playFabTitleId), "--title");
     options.realtimeApp =
