@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
     settings.rate = options.rate;
     settings.duration = std::chrono::seconds(options.seconds);
     settings.clientThreads = options.clientThreads;
+    // Under the storm a server may not answer in time: it starts once the first rooms are set
+    // up, and lasts to the end.
+    settings.beforeTimedPhase = [&storm] { storm->start(); };
     int held = 0;
     bool clean = true;
     for (std::size_t i = 0; i < options.rooms.size(); ++i) {

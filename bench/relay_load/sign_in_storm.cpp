@@ -20,7 +20,7 @@ constexpr char kPassword[] = "the-right-one-7";
 SignInStorm::SignInStorm(const boost::asio::ip::tcp::endpoint& server, std::string title,
                          int clients)
     : server_(server), title_(std::move(title)),
-      email_("storm" + std::to_string(::getpid()) + "@example.com") {
+      email_("storm" + std::to_string(::getpid()) + "@example.com"), clientCount_(clients) {
     if (clients == 0)
         return;
     LoadClient client(server_, kRequestTimeout);
@@ -31,8 +31,13 @@ SignInStorm::SignInStorm(const boost::asio::ip::tcp::endpoint& server, std::stri
             "the account to guess at could not be registered: " +
             (reply.answered ? std::to_string(reply.status) + " " + reply.body.dump().substr(0, 200)
                             : std::string("no answer")));
+}
+
+void SignInStorm::start() {
+    if (!clients_.empty() || stopping_)
+        return;
     started_ = std::chrono::steady_clock::now();
-    for (int i = 0; i < clients; ++i)
+    for (int i = 0; i < clientCount_; ++i)
         clients_.emplace_back([this, i] { guess(i); });
 }
 

@@ -30,6 +30,8 @@ class SignInStorm {
     SignInStorm& operator=(const SignInStorm&) = delete;
     ~SignInStorm();
 
+    // Starts the guessing, the first time only.
+    void start();
     // Ends the guessing; what the server answered while it lasted.
     Tally stop();
 
@@ -39,6 +41,7 @@ class SignInStorm {
     boost::asio::ip::tcp::endpoint server_;
     std::string title_;
     std::string email_;
+    int clientCount_;
     std::atomic<bool> stopping_ = false;
     std::atomic<std::int64_t> wrong_ = 0, busy_ = 0, throttled_ = 0, other_ = 0;
     std::chrono::steady_clock::time_point started_;
