@@ -1,7 +1,7 @@
 #pragma once
 
-#include "server/ws/frame_codec.h"
 #include "server/ws/hub_port.h"
+#include "wire/frame_codec.h"
 
 #include <chrono>
 #include <map>

@@ -2,7 +2,7 @@
 // every hub message survives the trip, and a frame that is malformed or out of range is
 // refused with the field named.
 
-#include "server/ws/frame_codec.h"
+#include "wire/frame_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/http/wire_fields.h"
+#include "wire/fields.h"
 
 #include <nlohmann/json.hpp>
 

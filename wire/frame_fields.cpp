@@ -1,4 +1,4 @@
-#include "server/ws/frame_fields.h"
+#include "wire/frame_fields.h"
 
 #include <algorithm>
 #include <limits>

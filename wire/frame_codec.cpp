@@ -1,6 +1,6 @@
-#include "server/ws/frame_codec.h"
+#include "wire/frame_codec.h"
 
-#include "server/http/wire_codec.h"
+#include "wire/json_codec.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "server/http/wire_fields.h"
 #include "server/realtime/content.h"
+#include "wire/fields.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "server/realtime/chat_hub.h"
 #include "server/realtime/room_hub.h"
-#include "server/ws/ws_messages.h"
+#include "wire/frame_messages.h"
 
 #include <nlohmann/json.hpp>
 

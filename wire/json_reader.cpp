@@ -1,4 +1,4 @@
-#include "server/http/json_reader.h"
+#include "wire/json_reader.h"
 
 #include <algorithm>
 #include <limits>

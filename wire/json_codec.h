@@ -1,8 +1,8 @@
 #pragma once
 
-#include "server/http/json_reader.h"
-#include "server/http/json_writer.h"
-#include "server/http/wire_fields.h"
+#include "wire/fields.h"
+#include "wire/json_reader.h"
+#include "wire/json_writer.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "server/realtime/chat_messages.h"
 #include "server/realtime/room_messages.h"
-#include "server/ws/frame_fields.h"
+#include "wire/frame_fields.h"
 
 #include <cstdint>
 #include <optional>
