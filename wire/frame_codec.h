@@ -1,7 +1,5 @@
 #pragma once
 
-#include "server/realtime/chat_hub.h"
-#include "server/realtime/room_hub.h"
 #include "wire/frame_messages.h"
 
 #include <nlohmann/json.hpp>
@@ -9,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-// Frames to hub calls and hub messages to frames. Every frame is a JSON object whose "type"
-// names it; its other members are the fields ws_messages.h lists for it.
+// The hubs' messages to frames and back. Every frame is a JSON object whose "type" names it; its
+// other members are the fields frame_messages.h lists for it.
 namespace realtime::wire {
 
 // The largest frame either side sends; a larger one ends the connection.
@@ -35,10 +33,6 @@ template <typename Message> std::string writeFrame(std::string_view type, const 
     Fields<Message>::visit(writer, message);
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
-
-// Calls the hub for a request frame; throws WireError for an unknown or malformed one.
-void applyRoomFrame(RoomHub& hub, SessionId session, const nlohmann::json& frame, Time now);
-void applyChatFrame(ChatHub& hub, SessionId session, const nlohmann::json& frame, Time now);
 
 std::string writeRoomMessage(const RoomMessage& message);
 std::string writeChatMessage(const ChatMessage& message);
