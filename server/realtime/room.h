@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/realtime/room_messages.h"
+#include "wire/room_messages.h"
 
 #include <map>
 #include <set>
