@@ -1,7 +1,7 @@
 #pragma once
 
-#include "server/realtime/content.h"
 #include "wire/fields.h"
+#include "wire/realtime_values.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/realtime/hub_types.h"
 #include "wire/room_messages.h"
 
 #include <map>
