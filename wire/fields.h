@@ -1,19 +1,14 @@
 #pragma once
 
-#include <stdexcept>
+#include "wire/wire_error.h"
 
 namespace backend::wire {
 
-// Why a message was refused on read (or could not be written); the text names the field and
-// is fit to send back in an InvalidRequest answer.
-class WireError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+using json_fields::WireError;
 
 // The JSON form of a message: one visit(stream, message) per message type lists its fields in
 // order, and the same routine serves JsonWriter (message const) and JsonReader (message filled
-// in), so the two directions cannot drift apart. Specialised in wire_messages.h.
+// in), so the two directions cannot drift apart. Specialised in backend_messages.h.
 template <typename Message> struct Fields;
 
 } // namespace backend::wire

@@ -19,18 +19,13 @@ nlohmann::json parseFrame(std::string_view text);
 std::string frameType(const nlohmann::json& frame);
 
 template <typename Message> Message read(const nlohmann::json& frame) {
-    Message message{};
-    FrameReader reader(frame, "");
-    Fields<Message>::visit(reader, message);
-    reader.finish();
-    return message;
+    return json_fields::readObject<FrameReader, Message>(frame);
 }
 
 template <typename Message> std::string writeFrame(std::string_view type, const Message& message) {
     nlohmann::json out = nlohmann::json::object();
     out["type"] = type;
-    FrameWriter writer(out);
-    Fields<Message>::visit(writer, message);
+    json_fields::writeObject<FrameWriter>(out, message);
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
