@@ -1,5 +1,6 @@
 // ludo-rules: what one throw allows in a position, as JSON.
 
+#include "apps/flag_table.h"
 #include "board/position_text.h"
 #include "board/rules_report.h"
 
@@ -36,25 +37,11 @@ int refuse(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::optional<std::string_view> positionText;
-    std::optional<std::string_view> throwText;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view option = argv[i];
-        if (option == "--help" || option == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        std::optional<std::string_view>* target = option == "--position" ? &positionText
-                                                  : option == "--throw"  ? &throwText
-                                                                         : nullptr;
-        if (target == nullptr)
-            return refuse("unknown argument '" + std::string(option.substr(0, 40)) + "'");
-        if (target->has_value())
-            return refuse(std::string(option) + " is given twice");
-        if (i + 1 == argc)
-            return refuse(std::string(option) + " needs a value");
-        *target = argv[++i];
-    }
+    constexpr flag_table::Flag kFlags[] = {{"--position"}, {"--throw"}};
+    const flag_table::GivenFlags given =
+        flag_table::readFlagsOrExit(argc, argv, kFlags, "ludo-rules", kUsage);
+    const std::optional<std::string_view> positionText = given.value("--position");
+    const std::optional<std::string_view> throwText = given.value("--throw");
     if (!positionText)
         return refuse("--position is missing");
     if (!throwText)

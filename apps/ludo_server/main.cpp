@@ -74,6 +74,8 @@ realtime::ws::RealtimeServiceConfig realtimeConfig(const backend::Backend& backe
     config.rooms.verifyToken = verify;
     config.chat.identity = {flags.chatApp, flags.appVersion, flags.realtimeApp};
     config.chat.verifyToken = verify;
+    config.rooms.limits.heartbeatTimeout = std::chrono::seconds(flags.heartbeatSeconds);
+    config.chat.limits.heartbeatTimeout = config.rooms.limits.heartbeatTimeout;
     return config;
 }
 

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (const auto* problem = std::get_if<std::string>(&parsed)) {
-        std::fprintf(stderr, "ludo-sim: %s\n", problem->c_str());
+        std::fprintf(stderr, "ludo-sim: %s (see ludo-sim --help)\n", problem->c_str());
         return 2;
     }
     SimFlags flags = std::get<SimFlags>(parsed);

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (const auto* problem = std::get_if<std::string>(&parsed)) {
-        std::fprintf(stderr, "ludo-zorvi: %s\n", problem->c_str());
+        std::fprintf(stderr, "ludo-zorvi: %s (see ludo-zorvi --help)\n", problem->c_str());
         return 2;
     }
     const ClientFlags& flags = std::get<ClientFlags>(parsed);
