@@ -53,15 +53,18 @@ Reading readFlags(int argc, const char* const* argv, std::span<const Flag> table
     return Reader::read(argc, argv, table);
 }
 
+void exitRefusing(std::string_view program, std::string_view problem) {
+    std::cerr << program << ": " << problem << " (see " << program << " --help)\n";
+    std::exit(2);
+}
+
 GivenFlags readFlagsOrExit(int argc, const char* const* argv, std::span<const Flag> table,
                            std::string_view program, std::string_view usage) {
     Reading reading = readFlags(argc, argv, table);
     if (auto* given = std::get_if<GivenFlags>(&reading))
         return std::move(*given);
-    if (const auto* problem = std::get_if<std::string>(&reading)) {
-        std::cerr << program << ": " << *problem << " (see " << program << " --help)\n";
-        std::exit(2);
-    }
+    if (const auto* problem = std::get_if<std::string>(&reading))
+        exitRefusing(program, *problem);
     std::cout << usage;
     std::exit(0);
 }

@@ -42,23 +42,31 @@ using Reading = std::variant<GivenFlags, HelpAsked, VersionAsked, std::string>;
 
 Reading readFlags(int argc, const char* const* argv, std::span<const Flag> table);
 
-// A reading that holds no flags (help or the version asked, or a refusal) as a program's own
-// result, which holds HelpAsked, the refusal's text and, for a program with --version,
-// VersionAsked.
-template <typename Parsed> Parsed otherwise(const Reading& reading) {
+// Reads the command line against `table` as a program's own result: the flags given go to
+// `interpret`; help, the version and a refusal stand as they are, Parsed holding HelpAsked,
+// the refusal's text and, for a program whose table has --version, VersionAsked.
+template <typename Parsed, typename Interpret>
+Parsed readInto(int argc, const char* const* argv, std::span<const Flag> table,
+                Interpret interpret) {
+    const Reading reading = readFlags(argc, argv, table);
     return std::visit(
-        [](const auto& outcome) -> Parsed {
-            if constexpr (std::is_constructible_v<Parsed, decltype(outcome)>)
+        [&](const auto& outcome) -> Parsed {
+            using Outcome = std::decay_t<decltype(outcome)>;
+            if constexpr (std::is_same_v<Outcome, GivenFlags>)
+                return interpret(outcome);
+            else if constexpr (std::is_constructible_v<Parsed, Outcome>)
                 return outcome;
-            else // the flags themselves, or the version from a table without --version
+            else // the version, which a table without --version never yields
                 std::abort();
         },
         reading);
 }
 
+// Prints "<program>: <problem> (see <program> --help)" on standard error and exits 2.
+[[noreturn]] void exitRefusing(std::string_view program, std::string_view problem);
+
 // For a program that ends at once on --help or a malformed line: prints `usage` on standard
-// output and exits 0, or prints "<program>: <problem> (see <program> --help)" on standard
-// error and exits 2.
+// output and exits 0, or refuses the line as exitRefusing does.
 GivenFlags readFlagsOrExit(int argc, const char* const* argv, std::span<const Flag> table,
                            std::string_view program, std::string_view usage);
 

@@ -8,7 +8,8 @@ if [ ${#files[@]} -eq 0 ]; then
   mapfile -t files < <(find apps core engine platform tests -name '*.cpp' -o -name '*.h' 2>/dev/null)
 fi
 jobs=${LUDO_FORMAT_JOBS:-$(nproc 2>/dev/null || echo 2)}
-# Each batch prints the names of its files that are not formatted (or are gone).
+# Each batch prints the names of its files that are not formatted; a file gone since listing is
+# skipped.
 mapfile -t bad < <(printf '%s\0' "${files[@]}" | xargs -0 -n 32 -P "$jobs" sh -c '
   for file; do
     [ -f "$file" ] || continue

@@ -29,9 +29,8 @@ turn.
 Exit status: 0 with the report, 2 when an argument is missing or malformed.
 )";
 
-int refuse(const std::string& message) {
-    std::cerr << "ludo-rules: " << message << " (see ludo-rules --help)\n";
-    return 2;
+[[noreturn]] void refuse(const std::string& message) {
+    flag_table::exitRefusing("ludo-rules", message);
 }
 
 } // namespace
@@ -43,17 +42,17 @@ int main(int argc, char** argv) {
     const std::optional<std::string_view> positionText = given.value("--position");
     const std::optional<std::string_view> throwText = given.value("--throw");
     if (!positionText)
-        return refuse("--position is missing");
+        refuse("--position is missing");
     if (!throwText)
-        return refuse("--throw is missing");
+        refuse("--throw is missing");
 
     const rules::PositionParse parsed = rules::parsePosition(*positionText);
     if (!parsed.position)
-        return refuse("--position: " + parsed.error);
+        refuse("--position: " + parsed.error);
     const std::optional<int> steps = rules::parseThrow(*throwText);
     if (!steps)
-        return refuse("--throw: expected one digit 1 to 6, not '" +
-                      std::string(throwText->substr(0, 40)) + "'");
+        refuse("--throw: expected one digit 1 to 6, not '" + std::string(throwText->substr(0, 40)) +
+               "'");
 
     std::cout << rules::reportJson(rules::reportThrow(*parsed.position, *steps)) << '\n';
     return 0;

@@ -103,25 +103,15 @@ std::optional<std::string> appIdProblem(std::string_view option, const std::stri
            app.substr(0, 40) + "'";
 }
 
-} // namespace
-
-namespace {
-
 constexpr flag_table::Flag kFlags[] = {{"--listen"},       {"--data"},     {"--title"},
                                        {"--realtime-app"}, {"--chat-app"}, {"--app-version"},
                                        {"--threads"},      {"--heartbeat"}};
 
-} // namespace
-
-ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlags& defaults) {
-    const flag_table::Reading reading = flag_table::readFlags(argc, argv, kFlags);
-    const auto* given = std::get_if<flag_table::GivenFlags>(&reading);
-    if (given == nullptr)
-        return flag_table::otherwise<ParsedFlags>(reading);
-    const auto listen = given->value("--listen"), data = given->value("--data"),
-               title = given->value("--title"), realtimeApp = given->value("--realtime-app"),
-               chatApp = given->value("--chat-app"), appVersion = given->value("--app-version"),
-               threads = given->value("--threads"), heartbeat = given->value("--heartbeat");
+ParsedFlags serverFlags(const flag_table::GivenFlags& given, const ServerFlags& defaults) {
+    const auto listen = given.value("--listen"), data = given.value("--data"),
+               title = given.value("--title"), realtimeApp = given.value("--realtime-app"),
+               chatApp = given.value("--chat-app"), appVersion = given.value("--app-version"),
+               threads = given.value("--threads"), heartbeat = given.value("--heartbeat");
     ServerFlags flags = defaults;
     if (!data || data->empty())
         return std::string("--data DIR is missing: say which folder holds the backend's data");
@@ -145,12 +135,10 @@ ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlag
         return "--app-version wants numbers joined by dots such as 1.4, not '" +
                flags.appVersion.substr(0, 40) + "'";
     if (threads) {
-        const auto [end, error] =
-            std::from_chars(threads->data(), threads->data() + threads->size(), flags.threads);
-        if (error != std::errc() || end != threads->data() + threads->size() || flags.threads < 1 ||
-            flags.threads > 64)
-            return "--threads wants a number from 1 to 64, not '" +
-                   std::string(threads->substr(0, 20)) + "'";
+        const auto value = flag_values::parseInRange(*threads, 1, 64);
+        if (!value)
+            return "--threads wants a number from 1 to 64, not " + flag_values::quoted(*threads);
+        flags.threads = *value;
     }
     if (heartbeat) {
         const auto value = flag_values::parseInRange(*heartbeat, 6, 600);
@@ -161,4 +149,12 @@ ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlag
         flags.heartbeatSeconds = *value;
     }
     return flags;
+}
+
+} // namespace
+
+ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlags& defaults) {
+    return flag_table::readInto<ParsedFlags>(
+        argc, argv, kFlags,
+        [&](const flag_table::GivenFlags& given) { return serverFlags(given, defaults); });
 }

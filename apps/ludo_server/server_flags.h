@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/flag_table.h"
+
 #include <boost/asio/ip/tcp.hpp>
 
 #include <filesystem>

@@ -84,36 +84,32 @@ std::optional<MyGameMode> parseMode(std::string_view text) {
     return std::nullopt;
 }
 
-} // namespace
+using flag_table::Kind;
 
-ParsedFlags parseSimFlags(int argc, const char* const* argv) {
-    using flag_table::Kind;
-    constexpr flag_table::Flag kFlags[] = {{"--matches"},
-                                           {"--seats"},
-                                           {"--humans"},
-                                           {"--mode"},
-                                           {"--seed"},
-                                           {"--leave-rate"},
-                                           {"--idle-rate"},
-                                           {"--jobs"},
-                                           {"--latency"},
-                                           {"--jitter"},
-                                           {"--offline", Kind::Switch},
-                                           {"--json", Kind::Switch},
-                                           {"--log", Kind::Switch}};
-    const flag_table::Reading reading = flag_table::readFlags(argc, argv, kFlags);
-    const auto* given = std::get_if<flag_table::GivenFlags>(&reading);
-    if (given == nullptr)
-        return flag_table::otherwise<ParsedFlags>(reading);
-    const auto matches = given->value("--matches"), seats = given->value("--seats"),
-               humans = given->value("--humans"), mode = given->value("--mode"),
-               seed = given->value("--seed"), leaveRate = given->value("--leave-rate"),
-               idleRate = given->value("--idle-rate"), jobs = given->value("--jobs"),
-               latency = given->value("--latency"), jitter = given->value("--jitter");
+constexpr flag_table::Flag kFlags[] = {{"--matches"},
+                                       {"--seats"},
+                                       {"--humans"},
+                                       {"--mode"},
+                                       {"--seed"},
+                                       {"--leave-rate"},
+                                       {"--idle-rate"},
+                                       {"--jobs"},
+                                       {"--latency"},
+                                       {"--jitter"},
+                                       {"--offline", Kind::Switch},
+                                       {"--json", Kind::Switch},
+                                       {"--log", Kind::Switch}};
+
+ParsedFlags simFlags(const flag_table::GivenFlags& given) {
+    const auto matches = given.value("--matches"), seats = given.value("--seats"),
+               humans = given.value("--humans"), mode = given.value("--mode"),
+               seed = given.value("--seed"), leaveRate = given.value("--leave-rate"),
+               idleRate = given.value("--idle-rate"), jobs = given.value("--jobs"),
+               latency = given.value("--latency"), jitter = given.value("--jitter");
     SimFlags flags;
-    flags.json = given->has("--json");
-    flags.log = given->has("--log");
-    flags.table.offline = given->has("--offline");
+    flags.json = given.has("--json");
+    flags.log = given.has("--log");
+    flags.table.offline = given.has("--offline");
     if (matches) {
         const auto value = parseInRange(*matches, 1, 1'000'000);
         if (!value)
@@ -188,6 +184,12 @@ ParsedFlags parseSimFlags(int argc, const char* const* argv) {
         return "--offline plays one person against computer seats: leave out --humans or give "
                "--humans 1";
     return flags;
+}
+
+} // namespace
+
+ParsedFlags parseSimFlags(int argc, const char* const* argv) {
+    return flag_table::readInto<ParsedFlags>(argc, argv, kFlags, simFlags);
 }
 
 std::string_view modeFlag(MyGameMode mode) {

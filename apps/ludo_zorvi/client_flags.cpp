@@ -88,37 +88,33 @@ std::optional<autoplay::TableKind> parseTable(std::string_view text) {
     return std::nullopt;
 }
 
-} // namespace
+using flag_table::Kind;
 
-ParsedFlags parseClientFlags(int argc, const char* const* argv) {
-    using flag_table::Kind;
-    constexpr flag_table::Flag kFlags[] = {{"--server"},
-                                           {"--data"},
-                                           {"--games"},
-                                           {"--type"},
-                                           {"--seed"},
-                                           {"--speed"},
-                                           {"--window"},
-                                           {"--screenshot"},
-                                           {"--scene"},
-                                           {"--state"},
-                                           {"--size"},
-                                           {"--headless", Kind::Switch},
-                                           {"--autoplay", Kind::Switch},
-                                           {"--log", Kind::Switch},
-                                           {"--version", Kind::Version}};
-    const flag_table::Reading reading = flag_table::readFlags(argc, argv, kFlags);
-    const auto* given = std::get_if<flag_table::GivenFlags>(&reading);
-    if (given == nullptr)
-        return flag_table::otherwise<ParsedFlags>(reading);
-    const auto server = given->value("--server"), data = given->value("--data"),
-               games = given->value("--games"), type = given->value("--type"),
-               seed = given->value("--seed"), speed = given->value("--speed"),
-               window = given->value("--window"), screenshot = given->value("--screenshot"),
-               scene = given->value("--scene"), state = given->value("--state"),
-               size = given->value("--size");
-    const bool headless = given->has("--headless"), autoplay = given->has("--autoplay"),
-               log = given->has("--log");
+constexpr flag_table::Flag kFlags[] = {{"--server"},
+                                       {"--data"},
+                                       {"--games"},
+                                       {"--type"},
+                                       {"--seed"},
+                                       {"--speed"},
+                                       {"--window"},
+                                       {"--screenshot"},
+                                       {"--scene"},
+                                       {"--state"},
+                                       {"--size"},
+                                       {"--headless", Kind::Switch},
+                                       {"--autoplay", Kind::Switch},
+                                       {"--log", Kind::Switch},
+                                       {"--version", Kind::Version}};
+
+ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
+    const auto server = given.value("--server"), data = given.value("--data"),
+               games = given.value("--games"), type = given.value("--type"),
+               seed = given.value("--seed"), speed = given.value("--speed"),
+               window = given.value("--window"), screenshot = given.value("--screenshot"),
+               scene = given.value("--scene"), state = given.value("--state"),
+               size = given.value("--size");
+    const bool headless = given.has("--headless"), autoplay = given.has("--autoplay"),
+               log = given.has("--log");
     ClientFlags flags;
     if (screenshot || scene || state || size) {
         if (!screenshot)
@@ -204,4 +200,10 @@ ParsedFlags parseClientFlags(int argc, const char* const* argv) {
         flags.speed = *value;
     }
     return flags;
+}
+
+} // namespace
+
+ParsedFlags parseClientFlags(int argc, const char* const* argv) {
+    return flag_table::readInto<ParsedFlags>(argc, argv, kFlags, clientFlags);
 }

@@ -71,8 +71,7 @@ struct ClientResult {
 };
 
 [[noreturn]] void refuse(const std::string& message) {
-    std::cerr << "bench_backend_load: " << message << " (see --help)\n";
-    std::exit(2);
+    flag_table::exitRefusing("bench_backend_load", message);
 }
 
 int number(std::string_view text, int low, int high, const char* flag) {

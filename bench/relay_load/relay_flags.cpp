@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
-#include <iostream>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -48,8 +46,7 @@ step had errors or could not be set up, 2 for a bad argument.
 )";
 
 [[noreturn]] void refuse(const std::string& message) {
-    std::cerr << "bench_relay_load: " << message << " (see --help)\n";
-    std::exit(2);
+    flag_table::exitRefusing("bench_relay_load", message);
 }
 
 int number(std::string_view text, int low, int high, std::string_view flag) {
