@@ -7,8 +7,8 @@
 #include "load_client.h"
 #include "server/process/server_process.h"
 
-#include "server/http/wire_codec.h"
-#include "server/http/wire_messages.h"
+#include "wire/backend_messages.h"
+#include "wire/json_codec.h"
 
 #include <algorithm>
 #include <charconv>
