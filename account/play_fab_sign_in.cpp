@@ -3,7 +3,7 @@
 #include "account/facebook_manager.h"
 #include "account/play_fab_player_data.h"
 #include "core/screen_refs.h"
-#include "server/email/email_rule.h"
+#include "wire/email_rule.h"
 
 #include "core/game_manager.h"
 #include "core/player_data.h"

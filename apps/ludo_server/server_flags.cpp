@@ -1,5 +1,6 @@
 #include "server_flags.h"
 
+#include "apps/flag_table.h"
 #include "apps/flag_values.h"
 
 #include <algorithm>
@@ -12,8 +13,9 @@ namespace net = boost::asio;
 
 const char* const kServerUsage =
     R"(Usage: ludo-server --data DIR [--listen ADDR:PORT] [--title ID] [--realtime-app ID]
-                  [--chat-app ID] [--app-version V] [--threads N] [--hash-threads N]
-                  [--account-failures N] [--address-failures N] [--new-accounts N]
+                  [--chat-app ID] [--app-version V] [--threads N] [--heartbeat S]
+                  [--hash-threads N] [--account-failures N] [--address-failures N]
+                  [--new-accounts N]
 
 Serves the player backend (accounts, player data, friends, realtime tokens) over HTTP+JSON,
 and the room and chat services over WebSocket (/v1/rooms, /v1/chat) on the same address,
@@ -35,6 +37,8 @@ as docs/PROTOCOL.md describes, from one data folder.
   --app-version V     the game version the room and chat services serve; clients of
                       another version are refused (default: this build's, %VERSION%)
   --threads N         IO threads answering requests, 1 to 64 (default 4)
+  --heartbeat S       seconds a room or chat session may stay silent before it is ended,
+                      6 to 600 (default 10); clients ping every 5 s, so it must be longer
   --hash-threads N    threads hashing passwords (argon2id, 64 MiB each), 1 to 16 (default
                       2), apart from the IO threads; as many more hashes may wait for them.
                       Past that a sign-in, registration or password reset is answered at
@@ -132,36 +136,28 @@ std::optional<std::string> appIdProblem(std::string_view option, const std::stri
            app.substr(0, 40) + "'";
 }
 
-} // namespace
+constexpr flag_table::Flag kFlags[] = {{"--listen"},
+                                       {"--data"},
+                                       {"--title"},
+                                       {"--realtime-app"},
+                                       {"--chat-app"},
+                                       {"--app-version"},
+                                       {"--threads"},
+                                       {"--heartbeat"},
+                                       {"--hash-threads"},
+                                       {"--account-failures"},
+                                       {"--address-failures"},
+                                       {"--new-accounts"}};
 
-ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlags& defaults) {
-    std::optional<std::string_view> listen, data, title, realtimeApp, chatApp, appVersion, threads,
-        hashThreads, accountFailures, addressFailures, newAccounts;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view option = argv[i];
-        if (option == "--help" || option == "-h")
-            return ShowHelp{};
-        std::optional<std::string_view>* target =
-            option == "--listen"             ? &listen
-            : option == "--data"             ? &data
-            : option == "--title"            ? &title
-            : option == "--realtime-app"     ? &realtimeApp
-            : option == "--chat-app"         ? &chatApp
-            : option == "--app-version"      ? &appVersion
-            : option == "--threads"          ? &threads
-            : option == "--hash-threads"     ? &hashThreads
-            : option == "--account-failures" ? &accountFailures
-            : option == "--address-failures" ? &addressFailures
-            : option == "--new-accounts"     ? &newAccounts
-                                             : nullptr;
-        if (target == nullptr)
-            return "unknown argument '" + std::string(option.substr(0, 40)) + "'";
-        if (target->has_value())
-            return std::string(option) + " is given twice";
-        if (i + 1 == argc)
-            return std::string(option) + " needs a value";
-        *target = argv[++i];
-    }
+ParsedFlags serverFlags(const flag_table::GivenFlags& given, const ServerFlags& defaults) {
+    const auto listen = given.value("--listen"), data = given.value("--data"),
+               title = given.value("--title"), realtimeApp = given.value("--realtime-app"),
+               chatApp = given.value("--chat-app"), appVersion = given.value("--app-version"),
+               threads = given.value("--threads"), heartbeat = given.value("--heartbeat"),
+               hashThreads = given.value("--hash-threads"),
+               accountFailures = given.value("--account-failures"),
+               addressFailures = given.value("--address-failures"),
+               newAccounts = given.value("--new-accounts");
     ServerFlags flags = defaults;
     if (!data || data->empty())
         return std::string("--data DIR is missing: say which folder holds the backend's data");
@@ -185,12 +181,18 @@ ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlag
         return "--app-version wants numbers joined by dots such as 1.4, not '" +
                flags.appVersion.substr(0, 40) + "'";
     if (threads) {
-        const auto [end, error] =
-            std::from_chars(threads->data(), threads->data() + threads->size(), flags.threads);
-        if (error != std::errc() || end != threads->data() + threads->size() || flags.threads < 1 ||
-            flags.threads > 64)
-            return "--threads wants a number from 1 to 64, not '" +
-                   std::string(threads->substr(0, 20)) + "'";
+        const auto value = flag_values::parseInRange(*threads, 1, 64);
+        if (!value)
+            return "--threads wants a number from 1 to 64, not " + flag_values::quoted(*threads);
+        flags.threads = *value;
+    }
+    if (heartbeat) {
+        const auto value = flag_values::parseInRange(*heartbeat, 6, 600);
+        if (!value)
+            return "--heartbeat wants seconds from 6 to 600 (longer than the clients' 5 s pings), "
+                   "not " +
+                   flag_values::quoted(*heartbeat);
+        flags.heartbeatSeconds = *value;
     }
     if (hashThreads)
         if (auto problem = readCount("--hash-threads", *hashThreads, 1, 16, flags.hashThreads))
@@ -204,4 +206,12 @@ ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlag
             if (auto problem = readCount(option, *text, 0, kMostAttempts, *value))
                 return *problem;
     return flags;
+}
+
+} // namespace
+
+ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlags& defaults) {
+    return flag_table::readInto<ParsedFlags>(
+        argc, argv, kFlags,
+        [&](const flag_table::GivenFlags& given) { return serverFlags(given, defaults); });
 }

@@ -5,7 +5,7 @@
 #include "server/backend/input_checks.h"
 #include "server/backend/recovery_code.h"
 #include "server/backend/secrets.h"
-#include "server/email/email_rule.h"
+#include "wire/email_rule.h"
 
 namespace backend {
 

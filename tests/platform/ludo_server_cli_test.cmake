@@ -17,7 +17,7 @@ endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/../cli_checks.cmake)
 
 run_server(0 --help)
-foreach(flag --data --listen --title --realtime-app --chat-app --app-version --threads
+foreach(flag --data --listen --title --realtime-app --chat-app --app-version --threads --heartbeat
              --hash-threads --account-failures --address-failures --new-accounts 1011 1012
              --help SIGTERM)
   string(FIND "${out}" "${flag}" found)
@@ -42,6 +42,11 @@ run_server(2 --data "${data}" --threads 0)
 expect_refusal("--threads wants a number from 1 to 64")
 run_server(2 --data "${data}" --threads 4x)
 expect_refusal("--threads wants a number from 1 to 64")
+# Below the clients' 5 s pings every idle session would be ended.
+foreach(heartbeat 0 5 601 7s -6)
+  run_server(2 --data "${data}" --heartbeat "${heartbeat}")
+  expect_refusal("--heartbeat wants seconds from 6 to 600")
+endforeach()
 run_server(2 --data "${data}" --hash-threads 0)
 expect_refusal("--hash-threads wants a number from 1 to 16")
 foreach(flag --account-failures --address-failures --new-accounts)

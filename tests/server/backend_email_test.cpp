@@ -1,5 +1,5 @@
-#include "server/email/email_rule.h"
 #include "tests/server/backend_fixture.h"
+#include "wire/email_rule.h"
 
 namespace backend_testing {
 namespace {

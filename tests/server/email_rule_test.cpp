@@ -1,4 +1,4 @@
-#include "server/email/email_rule.h"
+#include "wire/email_rule.h"
 
 #include <gtest/gtest.h>
 
