@@ -15,6 +15,12 @@ Error invalidCredentials() {
     return fail(ErrorCode::InvalidCredentials, "The e-mail address or the password is wrong.");
 }
 
+// The key an account's own limits count `key` by: none (never throttled) for the game's own
+// process, which has no address and where nobody but its player asks.
+std::string accountCount(const std::string& key, const std::string& address) {
+    return address.empty() ? std::string() : key;
+}
+
 Error tooManyNewAccounts(std::int64_t waitMs) {
     return tooManyAttempts("Too many new accounts were made from your network.", waitMs);
 }
@@ -104,12 +110,13 @@ Result<Login> Backend::loginWithEmail(const std::string& titleId, const std::str
     if (password.size() > config_.limits.maxPasswordLength)
         return tooLong("The password", config_.limits.maxPasswordLength);
     const std::string key = emailKey(email);
+    const std::string counted = accountCount(key, address);
     const std::string wrongTooOften =
         "Too many wrong passwords for this account or from your network.";
-    if (const auto wait = signInFailuresByAccount_.take(key, nowMs()))
+    if (const auto wait = signInFailuresByAccount_.take(counted, nowMs()))
         return tooManyAttempts(wrongTooOften, wait);
     if (const auto wait = signInFailuresByAddress_.take(address, nowMs())) {
-        signInFailuresByAccount_.giveBack(key);
+        signInFailuresByAccount_.giveBack(counted);
         return tooManyAttempts(wrongTooOften, wait);
     }
     Result<Login> result = guarded<Login>(store_, [&]() -> Result<Login> {
@@ -127,9 +134,9 @@ Result<Login> Backend::loginWithEmail(const std::string& titleId, const std::str
     // Both attempts were counted as failures; only a wrong password stays one.
     const Error* error = std::get_if<Error>(&result);
     if (error == nullptr)
-        signInFailuresByAccount_.forget(key);
+        signInFailuresByAccount_.forget(counted);
     else if (error->code != ErrorCode::InvalidCredentials)
-        signInFailuresByAccount_.giveBack(key);
+        signInFailuresByAccount_.giveBack(counted);
     if (error == nullptr || error->code != ErrorCode::InvalidCredentials)
         signInFailuresByAddress_.giveBack(address);
     return result;
@@ -176,17 +183,18 @@ Result<Done> Backend::sendAccountRecoveryEmail(const std::string& titleId, const
     // Nothing up to the answer depends on whether an account has the address: the counts are
     // kept for unknown addresses too, and the mail is looked up and written after the answer.
     const std::string key = emailKey(email);
-    if (const auto wait = recoveryMailsByAccount_.take(key, nowMs()))
+    const std::string counted = accountCount(key, address);
+    if (const auto wait = recoveryMailsByAccount_.take(counted, nowMs()))
         return tooManyAttempts("Too many recovery mails were asked for this address.", wait);
     if (const auto wait = recoveryMailsByAddress_.take(address, nowMs())) {
-        recoveryMailsByAccount_.giveBack(key);
+        recoveryMailsByAccount_.giveBack(counted);
         return tooManyAttempts("Too many recovery mails were asked from your network.", wait);
     }
     if (!mailPool_)
         return guarded<Done>(store_, [&] { return mailRecoveryCode(key); });
     if (mailPool_->post([this, key] { mailInBackground(key); }))
         return Done{};
-    recoveryMailsByAccount_.giveBack(key);
+    recoveryMailsByAccount_.giveBack(counted);
     recoveryMailsByAddress_.giveBack(address);
     return busy();
 }

@@ -149,13 +149,15 @@ TEST_F(ThrottleTest, NewAccountsAreLimitedPerAddressButKnownDevicesStillSignIn) 
     EXPECT_EQ(codeOf(newGuest("device-other", address)), kOk);
 }
 
-TEST_F(ThrottleTest, TheGamesOwnProcessHasNoAddressToThrottle) {
+// Nobody but its player asks the game's own process: it has no address, and no limit.
+TEST_F(ThrottleTest, TheGamesOwnProcessIsNeverThrottled) {
     registered("ann@example.com", kRight);
     for (int i = 0; i < 30; ++i) {
         const std::string n = std::to_string(i);
         ASSERT_EQ(codeOf(backend->loginWithCustomId(kTitle, "device-" + n, true)), kOk);
-        ASSERT_EQ(codeOf(backend->loginWithEmail(kTitle, "nobody" + n + "@example.com", kWrong)),
+        ASSERT_EQ(codeOf(backend->loginWithEmail(kTitle, "ann@example.com", kWrong)),
                   ErrorCode::InvalidCredentials);
+        ASSERT_EQ(codeOf(backend->sendAccountRecoveryEmail(kTitle, "ann@example.com")), kOk);
     }
     EXPECT_EQ(codeOf(backend->loginWithEmail(kTitle, "ann@example.com", kRight)), kOk);
 }
