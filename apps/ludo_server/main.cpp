@@ -61,6 +61,9 @@ std::string usage() {
     return text;
 }
 
+// Recovery mails asked for and not yet written; past that the answer is Busy.
+constexpr std::size_t kMailsWaiting = 64;
+
 // Clients that never answer the close of their WebSocket are not waited for beyond this.
 constexpr std::chrono::seconds kRealtimeStopGrace{1};
 
@@ -114,6 +117,13 @@ int main(int argc, char** argv) {
 
     backend::ServiceOptions serviceOptions;
     serviceOptions.log = [](const std::string& line) { writeLog(LogLevel::Error, line); };
+    backend::Config& limits = serviceOptions.backend;
+    limits.hashThreads = static_cast<std::size_t>(flags.hashThreads);
+    limits.hashQueue = limits.hashThreads;
+    limits.signInFailuresPerAccount.attempts = flags.accountFailures;
+    limits.signInFailuresPerAddress.attempts = flags.addressFailures;
+    limits.newAccountsPerAddress.attempts = flags.newAccounts;
+    limits.mailPool = std::make_shared<backend::WorkPool>(1, kMailsWaiting);
     auto opened = backend::BackendService::open(flags.data, flags.title, std::move(serviceOptions));
     if (const auto* problem = std::get_if<std::string>(&opened)) {
         std::cerr << "ludo-server: " << *problem << '\n';
