@@ -1,9 +1,9 @@
 #pragma once
 
 #include "fuzz/fuzz_check.h"
-#include "server/http/answer_envelope.h"
-#include "server/http/wire_codec.h"
-#include "server/http/wire_operations.h"
+#include "wire/answer_envelope.h"
+#include "wire/backend_operations.h"
+#include "wire/json_codec.h"
 
 #include <optional>
 #include <string_view>

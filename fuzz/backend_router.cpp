@@ -4,37 +4,26 @@
 // message, and the game reads the data as the operation's answer. A 500 would mean a malformed
 // request reached past the readers.
 #include "fuzz/backend_answers.h"
-#include "server/backend/backend_service.h"
-#include "server/http/protocol.h"
+#include "fuzz/scratch_backend.h"
 #include "server/http/router.h"
-
-#include <memory>
+#include "wire/backend_protocol.h"
 
 namespace {
 
 namespace http = boost::beast::http;
 
 struct Server {
-    std::unique_ptr<backend::BackendService> service;
-    std::unique_ptr<backend::web::Router> router;
+    backend::web::Router router;
     std::string ticket;
 };
 
 Server& server() {
     static Server made = [] {
-        backend::ServiceOptions options;
-        options.backend.fastPasswordHashing = true;
-        auto opened =
-            backend::BackendService::open(fuzz::scratchFolder(), "4A7E1", std::move(options));
-        if (const std::string* problem = std::get_if<std::string>(&opened))
-            fuzz::fail("the backend does not open", *problem);
-        Server server;
-        server.service = std::move(std::get<0>(opened));
-        server.router = std::make_unique<backend::web::Router>(
-            server.service->backend(), [](backend::web::LogLevel, const std::string&) {});
-        const auto login = server.service->backend().loginWithCustomId("4A7E1", "fuzz", true);
-        server.ticket = std::get<backend::Login>(login).sessionTicket;
-        return server;
+        backend::Backend& backend = fuzz::scratchBackend().backend();
+        const auto login = backend.loginWithCustomId(fuzz::kTitleId, "fuzz", true);
+        return Server{
+            backend::web::Router(backend, [](backend::web::LogLevel, const std::string&) {}),
+            std::get<backend::Login>(login).sessionTicket};
     }();
     return made;
 }
@@ -53,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.body() = std::string(body);
     request.prepare_payload();
 
-    const backend::web::Response response = s.router->handle(request);
+    const backend::web::Response response = s.router.handle(request);
     const unsigned status = response.result_int();
     fuzz::check(status == 200 || (status >= 400 && status < 500), "the answer is 200 or 4xx",
                 response.body());

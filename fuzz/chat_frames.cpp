@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     realtime::ChatHub hub(realtime::ChatHubConfig{fuzz::kIdentity, fuzz::acceptAll, {}});
-    fuzz::HubFrames<realtime::ChatHub, realtime::ChatMessage>(hub, realtime::wire::applyChatFrame,
+    fuzz::HubFrames<realtime::ChatHub, realtime::ChatMessage>(hub, realtime::ws::applyChatFrame,
                                                               realtime::wire::readChatMessage,
                                                               realtime::wire::writeChatMessage)
         .play(fuzz::text(data, size));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fuzz/fuzz_check.h"
-#include "server/ws/frame_codec.h"
+#include "wire/frame_codec.h"
 
 #include <optional>
 #include <string>

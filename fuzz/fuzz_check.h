@@ -14,8 +14,18 @@
 // keeps the input that broke it), the input seen as text, and a folder for files.
 namespace fuzz {
 
+// Says which property broke and on what, with bytes that are not printable as \xNN (and line
+// breaks kept), then stops the run.
 [[noreturn]] inline void fail(const char* what, std::string_view detail = {}) {
-    std::fprintf(stderr, "property broken: %s\n%.*s\n", what, int(detail.size()), detail.data());
+    std::fprintf(stderr, "property broken: %s\n", what);
+    for (const char c : detail) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\n' || (byte >= 0x20 && byte < 0x7f))
+            std::fputc(byte, stderr);
+        else
+            std::fprintf(stderr, "\\x%02x", byte);
+    }
+    std::fputc('\n', stderr);
     std::abort();
 }
 

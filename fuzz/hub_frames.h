@@ -2,6 +2,7 @@
 
 #include "fuzz/frame_round_trip.h"
 #include "server/realtime/hub_types.h"
+#include "server/ws/request_frames.h"
 
 #include <string>
 #include <type_traits>

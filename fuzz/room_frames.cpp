@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     realtime::RoomHub hub(realtime::RoomHubConfig{fuzz::kIdentity, fuzz::acceptAll, {}});
-    fuzz::HubFrames<realtime::RoomHub, realtime::RoomMessage>(hub, realtime::wire::applyRoomFrame,
+    fuzz::HubFrames<realtime::RoomHub, realtime::RoomMessage>(hub, realtime::ws::applyRoomFrame,
                                                               realtime::wire::readRoomMessage,
                                                               realtime::wire::writeRoomMessage)
         .play(fuzz::text(data, size));

@@ -3,6 +3,7 @@
 
 #include "server_flags.h"
 
+#include "apps/flag_table.h"
 #include "server/backend/backend_service.h"
 #include "server/http/http_server.h"
 #include "server/ws/realtime_service.h"
@@ -60,6 +61,9 @@ std::string usage() {
     return text;
 }
 
+// Recovery mails asked for and not yet written; past that the answer is Busy.
+constexpr std::size_t kMailsWaiting = 64;
+
 // Clients that never answer the close of their WebSocket are not waited for beyond this.
 constexpr std::chrono::seconds kRealtimeStopGrace{1};
 
@@ -74,6 +78,8 @@ realtime::ws::RealtimeServiceConfig realtimeConfig(const backend::Backend& backe
     config.rooms.verifyToken = verify;
     config.chat.identity = {flags.chatApp, flags.appVersion, flags.realtimeApp};
     config.chat.verifyToken = verify;
+    config.rooms.limits.heartbeatTimeout = std::chrono::seconds(flags.heartbeatSeconds);
+    config.chat.limits.heartbeatTimeout = config.rooms.limits.heartbeatTimeout;
     return config;
 }
 
@@ -97,10 +103,8 @@ int main(int argc, char** argv) {
         std::cout << usage();
         return 0;
     }
-    if (const auto* problem = std::get_if<std::string>(&parsed)) {
-        std::cerr << "ludo-server: " << *problem << " (see ludo-server --help)\n";
-        return 2;
-    }
+    if (const auto* problem = std::get_if<std::string>(&parsed))
+        flag_table::exitRefusing("ludo-server", *problem);
     const ServerFlags& flags = std::get<ServerFlags>(parsed);
 
     // The stop signals are taken by sigwait below; blocked before any thread starts, so that
@@ -113,6 +117,13 @@ int main(int argc, char** argv) {
 
     backend::ServiceOptions serviceOptions;
     serviceOptions.log = [](const std::string& line) { writeLog(LogLevel::Error, line); };
+    backend::Config& limits = serviceOptions.backend;
+    limits.hashThreads = static_cast<std::size_t>(flags.hashThreads);
+    limits.hashQueue = limits.hashThreads;
+    limits.signInFailuresPerAccount.attempts = flags.accountFailures;
+    limits.signInFailuresPerAddress.attempts = flags.addressFailures;
+    limits.newAccountsPerAddress.attempts = flags.newAccounts;
+    limits.mailPool = std::make_shared<backend::WorkPool>(1, kMailsWaiting);
     auto opened = backend::BackendService::open(flags.data, flags.title, std::move(serviceOptions));
     if (const auto* problem = std::get_if<std::string>(&opened)) {
         std::cerr << "ludo-server: " << *problem << '\n';

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/flag_table.h"
+
 #include <boost/asio/ip/tcp.hpp>
 
 #include <filesystem>
@@ -15,9 +17,16 @@ struct ServerFlags {
     std::string chatApp;
     std::string appVersion;
     int threads = 4;
+    // A realtime session not heard from for this long is ended.
+    int heartbeatSeconds = 10;
+    // Password hashing, and what the backend allows before it answers "wait" (0: no limit).
+    int hashThreads = 2;
+    int accountFailures = 5;  // wrong passwords per account per 15 minutes
+    int addressFailures = 20; // wrong passwords from one client address per 15 minutes
+    int newAccounts = 10;     // new accounts from one client address per hour
 };
 
-struct ShowHelp {};
+using ShowHelp = flag_table::HelpAsked;
 
 // What the command line asks for, or what is wrong with it (a message for the operator).
 using ParsedFlags = std::variant<ServerFlags, ShowHelp, std::string>;

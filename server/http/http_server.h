@@ -2,12 +2,13 @@
 
 #include "server/backend/backend.h"
 #include "server/http/listener.h"
-#include "server/http/protocol.h"
 #include "server/http/server_log.h"
 #include "server/http/session.h"
+#include "wire/backend_protocol.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <chrono>
 #include <cstddef>
@@ -21,6 +22,8 @@ namespace backend::web {
 struct HttpServerOptions {
     boost::asio::ip::tcp::endpoint endpoint{boost::asio::ip::make_address_v4("127.0.0.1"), 7350};
     int threads = 4;
+    // Threads that call the Backend, apart from the IO threads.
+    int backendThreads = 8;
     // Connections beyond this are closed as soon as they are accepted.
     std::size_t maxConnections = 1024;
     std::chrono::milliseconds timeout = wire::kServerReadTimeout;
@@ -51,6 +54,8 @@ class HttpServer {
     void serve();
 
     boost::asio::io_context io_;
+    // After io_, so that it is gone first: its jobs end by posting to io_.
+    boost::asio::thread_pool work_;
     std::shared_ptr<SessionSettings> settings_;
     std::shared_ptr<Listener> listener_;
     std::vector<std::thread> threads_;

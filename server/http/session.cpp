@@ -1,9 +1,10 @@
 #include "server/http/session.h"
 
-#include "server/http/protocol.h"
+#include "wire/backend_protocol.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/error.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/core/error.hpp>
@@ -13,6 +14,7 @@
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace backend::web {
@@ -38,10 +40,27 @@ std::string milliseconds(std::chrono::steady_clock::duration elapsed) {
     return text;
 }
 
+// Whom the backend throttles: an IPv4 address, or the /64 network of an IPv6 address, since
+// one customer commonly holds a whole /64.
+std::string throttleKey(const net::ip::address& address) {
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6()).to_string();
+    if (address.is_v4())
+        return address.to_string();
+    net::ip::address_v6::bytes_type bytes = address.to_v6().to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return net::ip::address_v6(bytes).to_string() + "/64";
+}
+
 } // namespace
 
 Session::Session(tcp::socket&& socket, std::shared_ptr<const SessionSettings> settings)
-    : stream_(std::move(socket)), settings_(std::move(settings)) {}
+    : stream_(std::move(socket)), settings_(std::move(settings)) {
+    beast::error_code error;
+    const tcp::endpoint peer = stream_.socket().remote_endpoint(error);
+    // Unknown only for a connection already gone; its request, if any, is never answered.
+    address_ = error ? "unknown" : throttleKey(peer.address());
+}
 
 void Session::run() {
     net::dispatch(stream_.get_executor(),
@@ -84,9 +103,21 @@ void Session::onRead(beast::error_code error) {
     Request request = parser_->release();
     if (takenForUpgrade(request))
         return;
-    Response response = settings_->router.handle(request);
-    response.version(request.version());
-    send(std::move(response), request.keep_alive() && !stopping_);
+    answer(std::move(request));
+}
+
+void Session::answer(Request request) {
+    // The guard keeps the IO threads running until the answer is back on the strand.
+    net::post(settings_->work, [self = shared_from_this(), request = std::move(request),
+                                guard = net::make_work_guard(stream_.get_executor())]() mutable {
+        Response response = self->settings_->router.handle(request, self->address_);
+        response.version(request.version());
+        net::dispatch(self->stream_.get_executor(),
+                      [self, response = std::move(response), keepAlive = request.keep_alive(),
+                       guard = std::move(guard)]() mutable {
+                          self->send(std::move(response), keepAlive && !self->stopping_);
+                      });
+    });
 }
 
 void Session::refuse(beast::error_code error) {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "server/ws/frame_codec.h"
 #include "server/ws/hub_port.h"
+#include "server/ws/request_frames.h"
+#include "wire/frame_codec.h"
 
 #include <chrono>
 #include <map>
@@ -88,14 +89,14 @@ template <typename Hub, typename Codec> class HubDriver final : public HubPort {
 
 struct RoomCodec {
     static void apply(RoomHub& hub, SessionId session, const nlohmann::json& frame, Time now) {
-        wire::applyRoomFrame(hub, session, frame, now);
+        applyRoomFrame(hub, session, frame, now);
     }
     static std::string write(const RoomMessage& message) { return wire::writeRoomMessage(message); }
 };
 
 struct ChatCodec {
     static void apply(ChatHub& hub, SessionId session, const nlohmann::json& frame, Time now) {
-        wire::applyChatFrame(hub, session, frame, now);
+        applyChatFrame(hub, session, frame, now);
     }
     static std::string write(const ChatMessage& message) { return wire::writeChatMessage(message); }
 };

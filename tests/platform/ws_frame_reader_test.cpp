@@ -2,7 +2,7 @@
 // every hub message survives the trip, and a frame that is malformed or out of range is
 // refused with the field named.
 
-#include "server/ws/frame_codec.h"
+#include "wire/frame_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +77,47 @@ TEST(WsFrameReader, ARefusedConnectReadsAsDisconnectedWithTheServersReason) {
     const ChatMessage chat = wire::readChatMessage(wire::parseFrame(frame));
     ASSERT_TRUE(std::holds_alternative<Disconnected>(chat));
     EXPECT_EQ(std::get<Disconnected>(chat).reason, "The token has expired.");
+}
+
+// The refusal of a server frame, or empty when it reads.
+std::string refusalOf(const std::string& frame) {
+    try {
+        wire::readRoomMessage(wire::parseFrame(frame));
+        return "";
+    } catch (const wire::WireError& error) {
+        return error.what();
+    }
+}
+
+TEST(WsFrameReader, NumbersReadUpToTheirBoundsAndOnlyTheFrameItselfHasAType) {
+    const std::string master = R"({"type":"MasterChanged","masterActor":)";
+    const std::string event = R"({"type":"EventReceived","code":1,"senderActor":1,"content":)";
+    const std::string outOfRange =
+        R"(The field "masterActor" must be a whole number from -2147483648 to 2147483647.)";
+    const std::string notContent = R"(The field "content" must be null, a 32-bit whole number, )"
+                                   "a text, or a list of those numbers and texts.";
+    const struct {
+        std::string frame;
+        std::string refusal; // empty: read
+    } cases[] = {
+        {master + "2147483647}", ""},
+        {master + "-2147483648}", ""},
+        {master + "2147483648}", outOfRange},
+        {master + "-2147483649}", outOfRange},
+        {master + "18446744073709551615}", outOfRange},
+        {master + "1.0}", outOfRange},
+        {master + "\"1\"}", outOfRange},
+        {event + "[-2147483648,2147483647]}", ""},
+        {event + "2147483648}", notContent},
+        {event + "[1,-2147483649]}", notContent},
+        {R"({"type":"PlayerEntered","type2":1,"actorNumber":1,"nickName":"a","userId":"a"})",
+         R"(The field "type2" is not part of this frame.)"},
+        {R"({"type":"RoomList","rooms":[{"type":"x","name":"r","playerCount":1,"maxPlayers":4,
+             "isOpen":true,"lobbyProperties":{}}]})",
+         R"(The field "rooms[0].type" is not part of this frame.)"},
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(refusalOf(item.frame), item.refusal) << item.frame;
 }
 
 TEST(WsFrameReader, MalformedServerFramesAreRefusedNamingTheField) {
