@@ -74,6 +74,7 @@ realtime::ws::RealtimeServiceConfig realtimeConfig(const backend::Backend& backe
     config.rooms.verifyToken = verify;
     config.chat.identity = {flags.chatApp, flags.appVersion, flags.realtimeApp};
     config.chat.verifyToken = verify;
+    config.maxConnectionsPerAddress = flags.maxConnectionsPerAddress;
     return config;
 }
 
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
     backend::web::HttpServerOptions serverOptions;
     serverOptions.endpoint = flags.listen;
     serverOptions.threads = flags.threads;
+    serverOptions.maxConnectionsPerAddress = flags.maxConnectionsPerAddress;
     serverOptions.log = writeLog;
     serverOptions.upgrade = backend::web::UpgradeHook{
         realtime::ws::RealtimeService::serves,

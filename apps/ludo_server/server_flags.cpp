@@ -10,6 +10,7 @@ namespace net = boost::asio;
 const char* const kServerUsage =
     R"(Usage: ludo-server --data DIR [--listen ADDR:PORT] [--title ID] [--realtime-app ID]
                   [--chat-app ID] [--app-version V] [--threads N]
+                  [--max-connections-per-address N]
 
 Serves the player backend (accounts, player data, friends, realtime tokens) over HTTP+JSON,
 and the room and chat services over WebSocket (/v1/rooms, /v1/chat) on the same address,
@@ -31,6 +32,10 @@ as docs/PROTOCOL.md describes, from one data folder.
   --app-version V     the game version the room and chat services serve; clients of
                       another version are refused (default: this build's, %VERSION%)
   --threads N         IO threads answering requests, 1 to 64 (default 4)
+  --max-connections-per-address N
+                      connections one client address may hold open, 1 to 65535, for
+                      HTTP and for WebSocket each (default 64); more are refused with
+                      a reason, so that one client cannot lock the others out
   --help              shows this text
 
 Once listening it prints one line, "ludo-server listening on ADDR:PORT", with the actual
@@ -98,10 +103,20 @@ std::optional<std::string> appIdProblem(std::string_view option, const std::stri
            app.substr(0, 40) + "'";
 }
 
+// The whole text as a number from `low` to `high`.
+std::optional<int> numberIn(std::string_view text, int low, int high) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlags& defaults) {
-    std::optional<std::string_view> listen, data, title, realtimeApp, chatApp, appVersion, threads;
+    std::optional<std::string_view> listen, data, title, realtimeApp, chatApp, appVersion, threads,
+        perAddress;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--help" || option == "-h")
@@ -113,7 +128,9 @@ ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlag
                                                   : option == "--chat-app"     ? &chatApp
                                                   : option == "--app-version"  ? &appVersion
                                                   : option == "--threads"      ? &threads
-                                                                               : nullptr;
+                                                  : option == "--max-connections-per-address"
+                                                      ? &perAddress
+                                                      : nullptr;
         if (target == nullptr)
             return "unknown argument '" + std::string(option.substr(0, 40)) + "'";
         if (target->has_value())
@@ -145,12 +162,18 @@ ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlag
         return "--app-version wants numbers joined by dots such as 1.4, not '" +
                flags.appVersion.substr(0, 40) + "'";
     if (threads) {
-        const auto [end, error] =
-            std::from_chars(threads->data(), threads->data() + threads->size(), flags.threads);
-        if (error != std::errc() || end != threads->data() + threads->size() || flags.threads < 1 ||
-            flags.threads > 64)
+        const auto number = numberIn(*threads, 1, 64);
+        if (!number)
             return "--threads wants a number from 1 to 64, not '" +
                    std::string(threads->substr(0, 20)) + "'";
+        flags.threads = *number;
+    }
+    if (perAddress) {
+        const auto number = numberIn(*perAddress, 1, 65535);
+        if (!number)
+            return "--max-connections-per-address wants a number from 1 to 65535, not '" +
+                   std::string(perAddress->substr(0, 20)) + "'";
+        flags.maxConnectionsPerAddress = std::size_t(*number);
     }
     return flags;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "server/http/connection_quota.h"
+
 #include <boost/asio/ip/tcp.hpp>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <variant>
@@ -15,6 +18,7 @@ struct ServerFlags {
     std::string chatApp;
     std::string appVersion;
     int threads = 4;
+    std::size_t maxConnectionsPerAddress = backend::web::kDefaultConnectionsPerAddress;
 };
 
 struct ShowHelp {};

@@ -95,6 +95,7 @@ void InProcessChatClient::RemoveFriends(const std::vector<std::string>& userIds)
 
 void InProcessChatClient::SendPrivateMessage(const std::string& userId,
                                              const std::string& message) {
-    send(realtime::ChatRequest::SendPrivate,
-         [&](realtime::SessionId session) { hub_.sendPrivateMessage(session, userId, message); });
+    send(realtime::ChatRequest::SendPrivate, [&](realtime::SessionId session) {
+        hub_.sendPrivateMessage(session, userId, message, hubNow());
+    });
 }

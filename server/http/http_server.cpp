@@ -18,8 +18,8 @@ HttpServer::HttpServer(Backend& backend, HttpServerOptions options)
     ServerLog log = options.log ? options.log : [](LogLevel, const std::string&) {};
     settings_ = std::make_shared<SessionSettings>(
         SessionSettings{Router(backend, log), log, options.timeout, std::move(options.upgrade)});
-    listener_ =
-        std::make_shared<Listener>(io_, options.endpoint, settings_, options.maxConnections);
+    listener_ = std::make_shared<Listener>(io_, options.endpoint, settings_, options.maxConnections,
+                                           options.maxConnectionsPerAddress);
     listener_->run();
     for (int i = 0; i < std::max(1, options.threads); ++i)
         threads_.emplace_back([this] { serve(); });

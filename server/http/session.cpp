@@ -40,12 +40,24 @@ std::string milliseconds(std::chrono::steady_clock::duration elapsed) {
 
 } // namespace
 
-Session::Session(tcp::socket&& socket, std::shared_ptr<const SessionSettings> settings)
-    : stream_(std::move(socket)), settings_(std::move(settings)) {}
+Session::Session(tcp::socket&& socket, std::shared_ptr<const SessionSettings> settings,
+                 std::optional<ConnectionQuota::Ticket> place)
+    : stream_(std::move(socket)), settings_(std::move(settings)), place_(std::move(place)) {}
 
 void Session::run() {
     net::dispatch(stream_.get_executor(),
                   beast::bind_front_handler(&Session::read, shared_from_this()));
+}
+
+void Session::turnAway(Response refusal) {
+    net::dispatch(stream_.get_executor(),
+                  [self = shared_from_this(), refusal = std::move(refusal)]() mutable {
+                      self->method_ = "-";
+                      self->path_ = "-";
+                      self->started_ = std::chrono::steady_clock::now();
+                      self->refused_ = true;
+                      self->send(std::move(refusal), false);
+                  });
 }
 
 void Session::stop() {

@@ -20,6 +20,9 @@ struct ChatLimits {
     std::size_t maxChannelNameLength = 64;
     std::size_t maxFriendsPerClient = 500;
     std::size_t maxMessageBytes = 1024;
+    // Private messages a user may send, and receive from everyone together, per second.
+    int privateSentPerSecond = 10;
+    int privateReceivedPerSecond = 20;
     std::size_t queueCapacity = 1024; // messages waiting per session; over it the session ends
     Time heartbeatTimeout{10000};
 };
@@ -54,7 +57,7 @@ class ChatHub {
     void removeStatusFriends(SessionId session, const std::vector<std::string>& userIds);
     // Delivered to the recipient when connected, and always back to the sender.
     void sendPrivateMessage(SessionId session, const std::string& recipient,
-                            const std::string& text);
+                            const std::string& text, Time now);
 
   private:
     struct Client {
@@ -62,6 +65,8 @@ class ChatHub {
         UserStatus status = UserStatus::Online;
         std::set<std::string> channels;
         std::set<std::string> followed;
+        RateWindow sent;
+        RateWindow received;
     };
 
     Client* client(SessionId session);

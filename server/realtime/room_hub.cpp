@@ -108,10 +108,18 @@ void RoomHub::createRoom(SessionId session, const RoomOptions& options) {
     if (options.lobbyProperties.size() > limits.properties.maxCount) {
         return refuse(HubError::LimitExceeded, "Too many lobby-listed properties; use fewer.");
     }
+    std::size_t listedBytes = 0;
     for (const std::string& key : options.lobbyProperties) {
         if (key.empty() || key.size() > limits.properties.maxKeyLength) {
             return refuse(HubError::LimitExceeded, "A lobby property name is empty or too long.");
         }
+        auto value = options.customProperties.find(key);
+        listedBytes +=
+            key.size() + (value == options.customProperties.end() ? 0 : contentSize(value->second));
+    }
+    if (listedBytes > limits.maxLobbyPropertyBytes) {
+        return refuse(HubError::LimitExceeded,
+                      "The lobby-listed properties are too large; list fewer or shorter ones.");
     }
     if (rooms_.size() >= limits.maxRooms) {
         return refuse(HubError::LimitExceeded, "No more rooms can be opened; try again later.");
@@ -204,17 +212,11 @@ void RoomHub::raiseEvent(SessionId session, std::uint8_t code, const Content& co
         fail(session, RoomRequest::RaiseEvent, failure->code, failure->message);
         return settle();
     }
-    // A fixed one-second window per client bounds the relay work one client can cause.
-    if (now - client->eventWindowStart >= Time{1000}) {
-        client->eventWindowStart = now;
-        client->eventsInWindow = 0;
-    }
-    if (client->eventsInWindow >= limits.eventsPerSecond) {
+    if (!client->events.admit(now, limits.eventsPerSecond)) {
         fail(session, RoomRequest::RaiseEvent, HubError::LimitExceeded,
              "Too many events this second; the event was dropped.");
         return settle();
     }
-    ++client->eventsInWindow;
     sendToMembers(rooms_.at(*client->room), EventReceived{code, content, client->actorNumber},
                   client->actorNumber);
     settle();
@@ -316,6 +318,20 @@ std::string RoomHub::freshRoomName() {
     return name;
 }
 
+std::vector<RoomInfo> RoomHub::lobbyList() const {
+    std::vector<RoomInfo> list;
+    const std::size_t cap = config_.limits.maxListedRooms;
+    for (const bool joinable : {true, false}) {
+        for (auto it = rooms_.begin(); it != rooms_.end() && list.size() < cap; ++it) {
+            const Room& room = it->second;
+            if (room.isVisible && (room.isOpen && !room.isFull()) == joinable) {
+                list.push_back(room.info());
+            }
+        }
+    }
+    return list;
+}
+
 void RoomHub::settle() {
     for (;;) {
         for (SessionId session : sessions_.takeDepartures()) {
@@ -324,11 +340,7 @@ void RoomHub::settle() {
         // Events are most requests and change no room; only a marked change rebuilds the list.
         std::vector<RoomInfo> list;
         if (lobbyStale_) {
-            for (const auto& [name, room] : rooms_) {
-                if (room.isVisible) {
-                    list.push_back(room.info());
-                }
-            }
+            list = lobbyList();
         }
         if (std::exchange(lobbyStale_, false) && list != publishedList_) {
             publishedList_ = std::move(list);

@@ -24,6 +24,10 @@ struct RoomLimits {
     std::size_t maxUsernameLength = 64;
     std::size_t maxTokenLength = 1024;
     PropertyLimits properties;
+    // The room list must fit in one frame for every lobby member: a room's listed properties
+    // (keys and values) and the number of rooms listed are bounded.
+    std::size_t maxLobbyPropertyBytes = 256;
+    std::size_t maxListedRooms = 100;
     std::size_t maxEventBytes = 1024;
     std::size_t maxEventListItems = 16;
     int eventsPerSecond = 100;
@@ -79,8 +83,7 @@ class RoomHub {
         bool inLobby = false;
         std::optional<std::string> room;
         int actorNumber = 0;
-        Time eventWindowStart{};
-        int eventsInWindow = 0;
+        RateWindow events;
     };
 
     // The client of a live session on the master server, else a failure is sent and nullptr.
@@ -93,6 +96,8 @@ class RoomHub {
     void depart(SessionId session);
     void sendToMembers(const Room& room, const RoomMessage& message, int exceptActor = 0);
     std::string freshRoomName();
+    // The visible rooms as the lobby lists them: joinable ones first, at most maxListedRooms.
+    std::vector<RoomInfo> lobbyList() const;
     // Handles the departures the session table collected and refreshes the lobby list.
     void settle();
 

@@ -99,6 +99,17 @@ Variant readServerFrame(const nlohmann::json& frame, const std::array<std::strin
     throw WireError("The frame type \"" + type + "\" is not a request of this service.");
 }
 
+// Escaping may make a list the hub bounded in bytes up to six times longer on the wire; the
+// rooms at its end give way so that no client refuses the frame.
+std::string roomListFrame(RoomList list) {
+    std::string text = writeFrame("RoomList", list);
+    while (text.size() > kMaxFrameBytes) {
+        list.rooms.resize(list.rooms.size() * kMaxFrameBytes / text.size());
+        text = writeFrame("RoomList", list);
+    }
+    return text;
+}
+
 } // namespace
 
 std::string_view errorName(HubError code) {
@@ -147,7 +158,7 @@ void applyRoomFrame(RoomHub& hub, SessionId session, const nlohmann::json& frame
     }
 }
 
-void applyChatFrame(ChatHub& hub, SessionId session, const nlohmann::json& frame, Time) {
+void applyChatFrame(ChatHub& hub, SessionId session, const nlohmann::json& frame, Time now) {
     const std::string type = frameType(frame);
     if (type == "Subscribe") {
         hub.subscribe(session, read<ChannelsRequest>(frame).channels);
@@ -159,7 +170,7 @@ void applyChatFrame(ChatHub& hub, SessionId session, const nlohmann::json& frame
         hub.removeStatusFriends(session, read<FriendsRequest>(frame).userIds);
     } else if (type == "SendPrivateMessage") {
         const auto message = read<PrivateRequest>(frame);
-        hub.sendPrivateMessage(session, message.recipient, message.text);
+        hub.sendPrivateMessage(session, message.recipient, message.text, now);
     } else {
         unknown(type);
     }
@@ -171,6 +182,8 @@ std::string writeRoomMessage(const RoomMessage& message) {
             using T = std::decay_t<decltype(item)>;
             if constexpr (std::is_same_v<T, RequestFailed>)
                 return failureFrame("RequestFailed", requestName(item.request), item.failure);
+            else if constexpr (std::is_same_v<T, RoomList>)
+                return roomListFrame(item);
             else
                 return writeFrame(kRoomTypes[message.index()], item);
         },

@@ -29,8 +29,10 @@ websocket::close_reason closeReason(websocket::close_code code, std::string reas
 
 } // namespace
 
-WsSession::WsSession(net::ip::tcp::socket&& socket, HubPort& port)
-    : ws_(std::move(socket)), pingTimer_(ws_.get_executor()), port_(port) {
+WsSession::WsSession(net::ip::tcp::socket&& socket, HubPort& port,
+                     std::optional<backend::web::ConnectionQuota::Ticket> place)
+    : ws_(std::move(socket)), pingTimer_(ws_.get_executor()), port_(port),
+      place_(std::move(place)) {
     // Events are small and must go out at once: without this, Nagle's algorithm and delayed
     // acknowledgements hold them back for tens of milliseconds.
     beast::error_code ignored;
@@ -52,6 +54,11 @@ void WsSession::run(UpgradeRequest request) {
             });
         self->ws_.async_accept(request, beast::bind_front_handler(&WsSession::onAccept, self));
     });
+}
+
+void WsSession::turnAway(UpgradeRequest request, std::string reason) {
+    refusal_ = std::move(reason);
+    run(std::move(request));
 }
 
 void WsSession::stop(std::string reason) {
@@ -76,6 +83,8 @@ void WsSession::deliver(std::vector<Frame> frames, std::optional<std::string> cl
 void WsSession::onAccept(beast::error_code error) {
     if (error)
         return finish();
+    if (refusal_)
+        return closeAfterWrites(websocket::close_code::try_again_later, *refusal_);
     read();
     ping();
 }

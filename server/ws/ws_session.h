@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/http/connection_quota.h"
 #include "server/ws/hub_port.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -28,10 +29,14 @@ class WsSession final : public Outbox, public std::enable_shared_from_this<WsSes
   public:
     static constexpr std::chrono::seconds kPingInterval{5};
 
-    WsSession(boost::asio::ip::tcp::socket&& socket, HubPort& port);
+    // `place` is the connection's share of its address's quota, held while it is open.
+    WsSession(boost::asio::ip::tcp::socket&& socket, HubPort& port,
+              std::optional<backend::web::ConnectionQuota::Ticket> place);
 
     // Completes the handshake of an upgrade request already read.
     void run(UpgradeRequest request);
+    // Completes the handshake, then closes at once telling the client `reason`.
+    void turnAway(UpgradeRequest request, std::string reason);
     // Closes the connection, telling the client why. Safe from any thread.
     void stop(std::string reason);
 
@@ -56,6 +61,8 @@ class WsSession final : public Outbox, public std::enable_shared_from_this<WsSes
     boost::beast::flat_buffer buffer_;
     boost::asio::steady_timer pingTimer_;
     HubPort& port_;
+    std::optional<backend::web::ConnectionQuota::Ticket> place_;
+    std::optional<std::string> refusal_;
     std::optional<SessionId> session_;
     std::deque<Frame> queue_;
     bool writing_ = false;

@@ -55,11 +55,16 @@ realtime::ws::RealtimeServiceConfig testConfig(realtime::Time heartbeatTimeout) 
     return config;
 }
 
-// A client that waits a bounded time for every frame it expects.
+// A client that waits a bounded time for every frame it expects. `from` is the loopback
+// address it comes from.
 class Client {
   public:
-    Client(const tcp::endpoint& endpoint, const std::string& path = "/v1/rooms")
+    Client(const tcp::endpoint& endpoint, const std::string& path = "/v1/rooms",
+           const std::string& from = "127.0.0.1")
         : ws_(io_), appId_(path == "/v1/chat" ? "chat-app" : "app") {
+        tcp::socket& socket = beast::get_lowest_layer(ws_).socket();
+        socket.open(tcp::v4());
+        socket.bind({net::ip::make_address_v4(from), 0});
         beast::get_lowest_layer(ws_).connect(endpoint);
         ws_.handshake("127.0.0.1", path);
         ws_.read_message_max(1024 * 1024);
@@ -351,6 +356,26 @@ TEST_F(WsTransport, ChatEchoesAPrivateMessageToItsSender) {
     EXPECT_EQ(sent, bob.expect("PrivateMessage"));
     EXPECT_EQ(sent["sender"], "AAAA000000000001");
     EXPECT_EQ(sent["text"], "hi");
+}
+
+// One client address holding its share: its next connection, to either service, is closed
+// with the reason, while another address still gets in.
+TEST(WsTransportQuota, OneAddressCannotHoldEveryConnection) {
+    realtime::ws::RealtimeServiceConfig config = testConfig(10s);
+    config.maxConnectionsPerAddress = 2;
+    realtime::ws::WsServer server(config, {});
+    Client rooms(server.endpoint());
+    Client chat(server.endpoint(), "/v1/chat");
+    for (const std::string path : {"/v1/rooms", "/v1/chat"}) {
+        Client over(server.endpoint(), path);
+        EXPECT_FALSE(over.next()) << path;
+        EXPECT_EQ(over.closeReason().code, websocket::close_code::try_again_later);
+        EXPECT_EQ(std::string(over.closeReason().reason.data(), over.closeReason().reason.size()),
+                  "Too many connections from your address; close some and try again.");
+    }
+    Client other(server.endpoint(), "/v1/rooms", "127.0.0.2");
+    other.connect("AAAA000000000009");
+    other.expect("ConnectedToMaster");
 }
 
 } // namespace

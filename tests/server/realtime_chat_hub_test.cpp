@@ -16,6 +16,8 @@ class ChatHubTest : public ::testing::Test {
         limits.maxChannelsPerClient = 2;
         limits.maxMessageBytes = 64;
         limits.maxFriendsPerClient = 3;
+        limits.privateSentPerSecond = 3;
+        limits.privateReceivedPerSecond = 5;
         return limits;
     }
 
@@ -107,7 +109,7 @@ TEST_F(ChatHubTest, EveryChangeIsReportedUntilUnregistered) {
 TEST_F(ChatHubTest, PrivateMessagesReachTheRecipientAndEchoToTheSender) {
     const SessionId a = connect("A");
     const SessionId b = connect("B");
-    hub.sendPrivateMessage(a, "B", "INVITE_TO_PLAY_PRIVATE;Ann;500;12345678");
+    hub.sendPrivateMessage(a, "B", "INVITE_TO_PLAY_PRIVATE;Ann;500;12345678", 0ms);
     for (SessionId session : {a, b}) {
         const auto messages = only<PrivateMessage>(hub.drain(session));
         ASSERT_EQ(messages.size(), 1u);
@@ -115,16 +117,16 @@ TEST_F(ChatHubTest, PrivateMessagesReachTheRecipientAndEchoToTheSender) {
         EXPECT_EQ(messages[0].recipient, "B");
         EXPECT_EQ(messages[0].text, "INVITE_TO_PLAY_PRIVATE;Ann;500;12345678");
     }
-    hub.sendPrivateMessage(a, "NOBODY", "hi");
+    hub.sendPrivateMessage(a, "NOBODY", "hi", 0ms);
     EXPECT_EQ(only<PrivateMessage>(hub.drain(a)).size(), 1u);
-    hub.sendPrivateMessage(a, "A", "to myself");
+    hub.sendPrivateMessage(a, "A", "to myself", 0ms);
     EXPECT_EQ(only<PrivateMessage>(hub.drain(a)).size(), 1u);
 }
 
 TEST_F(ChatHubTest, OverTheLimitsTheClientIsToldAndTheHubGoesOn) {
     const SessionId a = connect("A");
     const SessionId b = connect("B");
-    hub.sendPrivateMessage(a, "B", std::string(65, 'x'));
+    hub.sendPrivateMessage(a, "B", std::string(65, 'x'), 0ms);
     EXPECT_EQ(failureOf(a), HubError::LimitExceeded);
     EXPECT_TRUE(hub.drain(b).empty());
     hub.subscribe(a, {"one", "two", "three"});
@@ -136,6 +138,35 @@ TEST_F(ChatHubTest, OverTheLimitsTheClientIsToldAndTheHubGoesOn) {
     hub.subscribe(a, {"one", "two"});
     EXPECT_EQ(only<Subscribed>(hub.drain(a)).at(0).channels,
               (std::vector<std::string>{"one", "two"}));
+}
+
+// One sender flooding, then several together: each is refused past its share with a reason,
+// the recipient only ever gets its own share, and the next second both may send again.
+TEST_F(ChatHubTest, PrivateMessagesAreLimitedPerSenderAndPerRecipient) {
+    const SessionId victim = connect("V");
+    const SessionId a = connect("A");
+    const SessionId b = connect("B");
+    const SessionId c = connect("C");
+    auto delivered = [&](SessionId sender, int count, Time now) {
+        for (int i = 0; i < count; ++i) {
+            hub.sendPrivateMessage(sender, "V", "hi", now);
+        }
+        const auto messages = hub.drain(sender);
+        const int echoed = int(only<PrivateMessage>(messages).size());
+        const auto failures = only<ChatRequestFailed>(messages);
+        EXPECT_EQ(int(failures.size()), count - echoed);
+        for (const ChatRequestFailed& failure : failures) {
+            EXPECT_EQ(failure.failure.code, HubError::LimitExceeded);
+            EXPECT_NE(failure.failure.message.find("wait a moment"), std::string::npos);
+        }
+        return echoed;
+    };
+    EXPECT_EQ(delivered(a, 10, 0ms), 3);   // the sender's share
+    EXPECT_EQ(delivered(b, 10, 100ms), 2); // what is left of the recipient's share
+    EXPECT_EQ(delivered(c, 1, 200ms), 0);
+    EXPECT_EQ(only<PrivateMessage>(hub.drain(victim)).size(), 5u);
+    EXPECT_EQ(delivered(c, 1, 1000ms), 1);
+    EXPECT_EQ(only<PrivateMessage>(hub.drain(victim)).size(), 1u);
 }
 
 TEST_F(ChatHubTest, SilentClientIsDisconnectedAndShownOffline) {

@@ -405,6 +405,8 @@ class RoomHubLimitsTest : public RoomHubTest {
         limits.maxEventBytes = 16;
         limits.maxEventListItems = 3;
         limits.properties.maxBytes = 32;
+        limits.maxListedRooms = 1;
+        limits.maxLobbyPropertyBytes = 8;
         return limits;
     }
     RoomHubLimitsTest() : RoomHubTest(tight()) {}
@@ -493,6 +495,34 @@ TEST_F(RoomHubLimitsTest, AClientThatDoesNotReadIsEndedNotWaitedFor) {
     EXPECT_EQ(only<PlayerLeft>(atA)[0].actorNumber, 2);
     hub.raiseEvent(a, 2, {}, 5000ms);
     EXPECT_EQ(only<EventReceived>(hub.drain(b)).size(), 1u);
+}
+
+// The list is bounded in rooms and each room's listed properties in bytes; joinable rooms
+// come first, so the cap never hides the rooms a player could enter.
+TEST_F(RoomHubLimitsTest, TheListIsBoundedAndShowsJoinableRoomsFirst) {
+    RoomOptions heavy = named("heavy");
+    heavy.customProperties = {{"m", std::string(8, 'x')}};
+    heavy.lobbyProperties = {"m"};
+    const SessionId h = connect("H");
+    hub.createRoom(h, heavy);
+    EXPECT_EQ(failureOf(h), HubError::LimitExceeded);
+    heavy.customProperties = {{"m", std::string(7, 'x')}}; // key and value together at the bound
+    hub.createRoom(h, heavy);
+    EXPECT_EQ(only<JoinedRoom>(hub.drain(h)).size(), 1u);
+    creator("A", named("a", 1)); // full, and first by name
+    const SessionId watcher = connect("W");
+    hub.joinLobby(watcher);
+    auto listed = [&] {
+        std::vector<std::string> names;
+        const auto lists = only<RoomList>(hub.drain(watcher));
+        for (const RoomInfo& room : lists.empty() ? std::vector<RoomInfo>{} : lists.back().rooms) {
+            names.push_back(room.name);
+        }
+        return names;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::string>{"heavy"}));
+    hub.setRoomFlags(h, false, std::nullopt);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"a"})); // none joinable: the full one shows
 }
 
 } // namespace
