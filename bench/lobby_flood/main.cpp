@@ -1,8 +1,12 @@
-// Attacks a ludo-server of this build the way that once exhausted its memory: lobby clients
-// that never read (only ping, so that they stay connected), rooms with the longest names and
-// lobby properties allowed, and one room member changing its room's visibility as fast as the
-// server answers. Prints the server's resident memory each second, and its peak.
-//   bench_lobby_flood [SECONDS] [LOBBY CLIENTS] [ROOMS]
+// Attacks a ludo-server's memory the way that once exhausted it: lobby clients that never read
+// (they only ping, so that they stay connected), a full list of rooms with the longest names
+// and lobby properties allowed, and one attacker changing the list as fast as the server lets
+// it. Prints the server's resident memory each second, and its peak.
+//   bench_lobby_flood [SECONDS [MODE [SERVER]]]
+// MODE is "flags" (a room member toggles its room's visibility, the default) or "churn" (an
+// attacker opens and leaves a listed room in a loop). SERVER is the ludo-server binary to
+// attack (default: this build's), so that an older build can be measured the same way. The run
+// ends early once the server's memory passes kMemoryCeilingMiB, to spare the machine.
 
 #include "bench/relay_load/guest_pool.h"
 #include "core/build_settings.h"
@@ -18,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -33,8 +38,18 @@ namespace beast = boost::beast;
 namespace net = boost::asio;
 using nlohmann::json;
 using Socket = beast::websocket::stream<beast::tcp_stream>;
+using Clock = std::chrono::steady_clock;
 
-// The server's resident set in MiB, from /proc.
+constexpr std::size_t kLobbyClients = 8;
+// With the attacker's room, as many rooms as the lobby lists: every change shows in the list.
+constexpr std::size_t kRooms = 99;
+constexpr double kMemoryCeilingMiB = 3072;
+// The longest room name, and the lobby-listed property that with its one-letter key is the
+// most a room may list.
+constexpr std::size_t kNameLength = 64;
+constexpr std::size_t kListedValueLength = 255;
+
+// The resident set of process `pid` in MiB, from /proc; 0 once it is gone.
 double residentMiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
@@ -59,11 +74,17 @@ void awaitType(Socket& ws, const std::string& type) {
     }
 }
 
+// Each client from its own loopback address, so that no per-address cap stands in the way:
+// the attack is on memory, not on the connection count.
 std::unique_ptr<Socket> connect(net::io_context& io, const net::ip::tcp::endpoint& server,
-                                const Guest& guest) {
+                                const Guest& guest, std::size_t index) {
     auto ws = std::make_unique<Socket>(io);
-    beast::get_lowest_layer(*ws).connect(server);
+    net::ip::tcp::socket& socket = beast::get_lowest_layer(*ws).socket();
+    socket.open(net::ip::tcp::v4());
+    socket.bind({net::ip::address_v4((127u << 24) | (1u << 16) | std::uint32_t(index + 1)), 0});
+    socket.connect(server);
     ws->handshake("127.0.0.1", "/v1/rooms");
+    ws->read_message_max(1024 * 1024);
     send(*ws, {{"type", "Connect"},
                {"username", guest.playerId},
                {"token", guest.token},
@@ -73,91 +94,182 @@ std::unique_ptr<Socket> connect(net::io_context& io, const net::ip::tcp::endpoin
     return ws;
 }
 
-json createRoom(const std::string& name, bool listed) {
-    json properties = json::object();
-    json keys = json::array();
-    if (listed) {
-        properties["k"] = std::string(255, 'v'); // with its key, the most a room may list
-        keys.push_back("k");
+json createRoom(std::string name) {
+    name.resize(kNameLength, 'r');
+    return {{"type", "CreateRoom"},
+            {"name", name},
+            {"maxPlayers", 16},
+            {"isVisible", true},
+            {"isOpen", true},
+            {"customProperties", {{"k", std::string(kListedValueLength, 'v')}}},
+            {"lobbyProperties", {"k"}}};
+}
+
+// One change of the lobby's list by the attacker; tells whether the server made it.
+using Attack = bool (*)(Socket& attacker, bool& state);
+
+bool toggleVisibility(Socket& attacker, bool& visible) {
+    visible = !visible;
+    send(attacker, {{"type", "SetRoomFlags"}, {"isOpen", nullptr}, {"isVisible", visible}});
+    return readType(attacker) == "RoomFlagsChanged";
+}
+
+bool openOrLeave(Socket& attacker, bool& inRoom) {
+    inRoom = !inRoom;
+    send(attacker, inRoom ? createRoom("churn-") : json{{"type", "LeaveRoom"}});
+    const std::string answer = readType(attacker);
+    if (!inRoom)
+        awaitType(attacker, "ConnectedToMaster");
+    return answer == (inRoom ? "JoinedRoom" : "LeftRoom");
+}
+
+struct Outcome {
+    double before = 0;
+    double peak = 0;
+    long changes = 0;
+    long refused = 0;
+    long rejoined = 0; // lobby clients the server closed, connected again
+    bool ceilingReached = false;
+};
+
+// The lobby clients, which never read; as an attacker would, each one the server closes is
+// connected again at once.
+class Lobby {
+  public:
+    Lobby(net::io_context& io, const net::ip::tcp::endpoint& server,
+          const std::vector<Guest>& guests, std::size_t first)
+        : io_(io), server_(server), guests_(guests), first_(first) {
+        for (std::size_t i = 0; i < kLobbyClients; ++i)
+            clients_.push_back(join(i));
     }
-    return {{"type", "CreateRoom"},   {"name", name},   {"maxPlayers", 16},
-            {"isVisible", true},      {"isOpen", true}, {"customProperties", properties},
-            {"lobbyProperties", keys}};
+
+    // Heard from, so that the server keeps them as long as it will; they still read nothing.
+    void ping(Outcome& outcome) {
+        for (std::size_t i = 0; i < clients_.size(); ++i) {
+            try {
+                clients_[i]->ping({});
+            } catch (const std::exception&) {
+                clients_[i] = join(i);
+                ++outcome.rejoined;
+            }
+        }
+    }
+
+  private:
+    std::unique_ptr<Socket> join(std::size_t i) {
+        auto ws = connect(io_, server_, guests_[first_ + i], first_ + i);
+        send(*ws, {{"type", "JoinLobby"}});
+        return ws;
+    }
+
+    net::io_context& io_;
+    net::ip::tcp::endpoint server_;
+    const std::vector<Guest>& guests_;
+    std::size_t first_;
+    std::vector<std::unique_ptr<Socket>> clients_;
+};
+
+// Fills `outcome` as it goes, so that what was measured survives the server failing.
+void flood(pid_t server, std::vector<std::unique_ptr<Socket>>& rooms, Lobby& lobby,
+           Socket& attacker, Attack attack, int seconds, Outcome& outcome) {
+    outcome.before = outcome.peak = residentMiB(server);
+    std::cout << "server RSS before the flood: " << outcome.before << " MiB\n";
+    bool state = attack == toggleVisibility; // the toggled room starts visible, outside churn
+    const auto start = Clock::now();
+    auto nextSample = start + std::chrono::seconds(1);
+    for (int second = 1; second <= seconds;) {
+        (attack(attacker, state) ? outcome.changes : outcome.refused) += 1;
+        if (Clock::now() < nextSample)
+            continue;
+        nextSample += std::chrono::seconds(1);
+        for (const auto& ws : rooms)
+            ws->ping({});
+        lobby.ping(outcome);
+        const double now = residentMiB(server);
+        outcome.peak = std::max(outcome.peak, now);
+        std::cout << "  " << second++ << " s: RSS " << now << " MiB, list changes "
+                  << outcome.changes << ", refused " << outcome.refused
+                  << ", lobby clients connected again " << outcome.rejoined << std::endl;
+        if (now > kMemoryCeilingMiB) {
+            outcome.ceilingReached = true;
+            return;
+        }
+    }
+}
+
+// The last lines of the server's log, to show why it stopped answering.
+void printLogTail(const std::filesystem::path& log) {
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    const std::size_t from = lines.size() > 10 ? lines.size() - 10 : 0;
+    for (std::size_t i = from; i < lines.size(); ++i)
+        std::cout << "  server log: " << lines[i] << '\n';
+}
+
+int run(int seconds, Attack attack, const std::string& binary,
+        const std::filesystem::path& folder) {
+    ServerProcess server(binary, {"--data", (folder / "data").string(), "--listen", "127.0.0.1:0"},
+                         folder / "server.log");
+    const net::ip::tcp::endpoint endpoint{net::ip::make_address_v4("127.0.0.1"), server.port()};
+    GuestPool pool(GuestPool::Settings{endpoint, std::string(build_settings::playFabTitleId),
+                                       std::string(build_settings::photonAppId), 8});
+    pool.reserve(kLobbyClients + kRooms + 1);
+    const std::vector<Guest>& guests = pool.guests();
+
+    net::io_context io;
+    std::vector<std::unique_ptr<Socket>> rooms; // their creators, who never read again
+    for (std::size_t i = 0; i < kRooms; ++i) {
+        auto ws = connect(io, endpoint, guests[i], i);
+        send(*ws, createRoom("room-" + std::to_string(i) + "-"));
+        awaitType(*ws, "JoinedRoom");
+        rooms.push_back(std::move(ws));
+    }
+    Lobby lobby(io, endpoint, guests, kRooms);
+    auto attacker = connect(io, endpoint, guests.back(), guests.size());
+    if (attack == toggleVisibility) {
+        send(*attacker, createRoom("toggled-"));
+        awaitType(*attacker, "JoinedRoom");
+    }
+    Outcome outcome;
+    try {
+        flood(server.pid(), rooms, lobby, *attacker, attack, seconds, outcome);
+    } catch (const std::exception& error) {
+        std::cout << "the server stopped answering: " << error.what()
+                  << (residentMiB(server.pid()) > 0 ? " (it still runs)" : " (it is gone)") << '\n';
+        printLogTail(folder / "server.log");
+        outcome.peak = std::max(outcome.peak, residentMiB(server.pid()));
+    }
+    std::cout << "server RSS peak: " << outcome.peak << " MiB (before: " << outcome.before
+              << " MiB), " << outcome.changes << " list changes, " << outcome.refused << " refused"
+              << (outcome.ceilingReached ? "; stopped at the memory ceiling" : "") << '\n';
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
-    const std::size_t lobbyClients = argc > 2 ? std::size_t(std::atoi(argv[2])) : 8;
-    const std::size_t rooms = argc > 3 ? std::size_t(std::atoi(argv[3])) : 100;
-
+    const std::string mode = argc > 2 ? argv[2] : "flags";
+    const std::string binary = argc > 3 ? argv[3] : LUDO_SERVER_BINARY;
+    if (seconds < 1 || (mode != "flags" && mode != "churn")) {
+        std::cerr << "Usage: bench_lobby_flood [SECONDS [flags|churn [SERVER]]]\n";
+        return 2;
+    }
     std::string pattern = (std::filesystem::temp_directory_path() / "ludo-flood-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-        std::cerr << "bench_lobby_flood: cannot make a temporary folder\n";
+        std::cerr << "bench_lobby_flood: cannot make a temporary folder; check that "
+                  << std::filesystem::temp_directory_path() << " is writable\n";
         return 1;
     }
     const std::filesystem::path folder = pattern;
+    int status = 1;
     try {
-        ServerProcess server(LUDO_SERVER_BINARY,
-                             {"--data", (folder / "data").string(), "--listen", "127.0.0.1:0",
-                              "--max-connections-per-address", "65535"},
-                             folder / "server.log");
-        const net::ip::tcp::endpoint endpoint{net::ip::make_address_v4("127.0.0.1"), server.port()};
-        GuestPool pool(GuestPool::Settings{endpoint, std::string(build_settings::playFabTitleId),
-                                           std::string(build_settings::photonAppId), 8});
-        pool.reserve(lobbyClients + rooms + 1);
-        const std::vector<Guest>& guests = pool.guests();
-
-        net::io_context io;
-        std::vector<std::unique_ptr<Socket>> idle; // they never read again
-        for (std::size_t i = 0; i < rooms; ++i) {
-            auto ws = connect(io, endpoint, guests[lobbyClients + i]);
-            const std::string index = std::to_string(i);
-            send(*ws, createRoom(std::string(64 - index.size(), 'r') + index, true));
-            awaitType(*ws, "JoinedRoom");
-            idle.push_back(std::move(ws));
-        }
-        for (std::size_t i = 0; i < lobbyClients; ++i) {
-            auto ws = connect(io, endpoint, guests[i]);
-            send(*ws, {{"type", "JoinLobby"}});
-            idle.push_back(std::move(ws));
-        }
-        auto toggler = connect(io, endpoint, guests.back());
-        send(*toggler, createRoom("toggle", false));
-        awaitType(*toggler, "JoinedRoom");
-
-        const double before = residentMiB(server.pid());
-        std::cout << "server RSS before the flood: " << before << " MiB\n";
-        double peak = before;
-        long changed = 0, refused = 0;
-        bool visible = true;
-        const auto start = std::chrono::steady_clock::now();
-        auto nextSample = start + std::chrono::seconds(1);
-        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds)) {
-            visible = !visible;
-            send(*toggler, {{"type", "SetRoomFlags"}, {"isOpen", nullptr}, {"isVisible", visible}});
-            const std::string answer = readType(*toggler);
-            (answer == "RoomFlagsChanged" ? changed : refused) += 1;
-            if (std::chrono::steady_clock::now() >= nextSample) {
-                nextSample += std::chrono::seconds(1);
-                // Heard from, so that the hub keeps them; they still read nothing.
-                for (const auto& ws : idle)
-                    ws->ping({});
-                const double now = residentMiB(server.pid());
-                peak = std::max(peak, now);
-                std::cout << "  " << (nextSample - start) / std::chrono::seconds(1) - 1
-                          << " s: RSS " << now << " MiB, flag changes " << changed << ", refused "
-                          << refused << std::endl;
-            }
-        }
-        std::cout << "server RSS peak: " << peak << " MiB (before: " << before << " MiB), "
-                  << changed << " flag changes, " << refused << " refused\n";
+        status = run(seconds, mode == "flags" ? toggleVisibility : openOrLeave, binary, folder);
     } catch (const std::exception& error) {
         std::cerr << "bench_lobby_flood: " << error.what() << '\n';
-        std::filesystem::remove_all(folder);
-        return 1;
     }
     std::filesystem::remove_all(folder);
-    return 0;
+    return status;
 }

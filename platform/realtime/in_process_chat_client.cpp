@@ -80,7 +80,7 @@ void InProcessChatClient::Subscribe(const std::vector<std::string>& channels) {
 
 void InProcessChatClient::SetOnlineStatus(int status) {
     send(realtime::ChatRequest::SetStatus,
-         [&](realtime::SessionId session) { hub_.setStatus(session, status); });
+         [&](realtime::SessionId session) { hub_.setStatus(session, status, hubNow()); });
 }
 
 void InProcessChatClient::AddFriends(const std::vector<std::string>& userIds) {

@@ -18,7 +18,7 @@ Result<SessionId> ChatHub::connect(const Credentials& credentials, Time now) {
     }
     const SessionId session = *added;
     const std::string userId = credentials.username; // authenticated as this user
-    clients_[session] = Client{userId, UserStatus::Online, {}, {}, {}, {}};
+    clients_[session] = Client{userId, UserStatus::Online, {}, {}, {}, {}, {}};
     sessions_.send(session, ChatConnected{});
     announce(userId);
     settle();
@@ -82,7 +82,7 @@ void ChatHub::subscribe(SessionId session, const std::vector<std::string>& chann
     settle();
 }
 
-void ChatHub::setStatus(SessionId session, int status) {
+void ChatHub::setStatus(SessionId session, int status, Time now) {
     Client* self = client(session);
     if (self == nullptr) {
         return;
@@ -94,10 +94,17 @@ void ChatHub::setStatus(SessionId session, int status) {
         return settle();
     }
     const int before = visibleStatus(self->userId);
-    self->status = static_cast<UserStatus>(status);
-    if (visibleStatus(self->userId) != before) {
-        announce(self->userId);
+    const UserStatus previous = std::exchange(self->status, static_cast<UserStatus>(status));
+    if (visibleStatus(self->userId) == before) {
+        return settle();
     }
+    if (!self->statusChanges.admit(now, config_.limits.statusChangesPerSecond)) {
+        self->status = previous;
+        fail(session, ChatRequest::SetStatus, HubError::LimitExceeded,
+             "Too many status changes this second; wait a moment and set it again.");
+        return settle();
+    }
+    announce(self->userId);
     settle();
 }
 

@@ -23,6 +23,8 @@ struct ChatLimits {
     // Private messages a user may send, and receive from everyone together, per second.
     int privateSentPerSecond = 10;
     int privateReceivedPerSecond = 20;
+    // Each visible change of status goes to every follower.
+    int statusChangesPerSecond = 5;
     std::size_t queueCapacity = 1024; // messages waiting per session; over it the session ends
     Time heartbeatTimeout{10000};
 };
@@ -51,7 +53,7 @@ class ChatHub {
     std::vector<SessionId> takeQueued() { return sessions_.takeQueued(); }
 
     void subscribe(SessionId session, const std::vector<std::string>& channels);
-    void setStatus(SessionId session, int status);
+    void setStatus(SessionId session, int status, Time now);
     // Follows the users' status: each one's current status is reported now, then every change.
     void addStatusFriends(SessionId session, const std::vector<std::string>& userIds);
     void removeStatusFriends(SessionId session, const std::vector<std::string>& userIds);
@@ -67,6 +69,7 @@ class ChatHub {
         std::set<std::string> followed;
         RateWindow sent;
         RateWindow received;
+        RateWindow statusChanges;
     };
 
     Client* client(SessionId session);

@@ -82,7 +82,7 @@ void RoomHub::joinLobby(SessionId session) {
     }
     client->inLobby = true;
     sessions_.send(session, JoinedLobby{});
-    sessions_.send(session, RoomList{publishedList_});
+    sessions_.replace(session, RoomList{publishedList_});
     settle();
 }
 
@@ -189,10 +189,15 @@ void RoomHub::leaveRoom(SessionId session) {
 }
 
 void RoomHub::setRoomFlags(SessionId session, std::optional<bool> isOpen,
-                           std::optional<bool> isVisible) {
+                           std::optional<bool> isVisible, Time now) {
     Client* client = inRoom(session, RoomRequest::SetRoomFlags);
     if (client == nullptr) {
         return;
+    }
+    if (!client->flagChanges.admit(now, config_.limits.flagChangesPerSecond)) {
+        fail(session, RoomRequest::SetRoomFlags, HubError::LimitExceeded,
+             "Too many room flag changes this second; wait a moment and try again.");
+        return settle();
     }
     Room& room = rooms_.at(*client->room);
     room.isOpen = isOpen.value_or(room.isOpen);
@@ -332,23 +337,26 @@ std::vector<RoomInfo> RoomHub::lobbyList() const {
     return list;
 }
 
+void RoomHub::publish(std::vector<RoomInfo> list) {
+    if (list == *publishedList_) {
+        return;
+    }
+    publishedList_ = std::make_shared<const std::vector<RoomInfo>>(std::move(list));
+    for (const auto& [session, client] : clients_) {
+        if (client.inLobby) {
+            sessions_.replace(session, RoomList{publishedList_});
+        }
+    }
+}
+
 void RoomHub::settle() {
     for (;;) {
         for (SessionId session : sessions_.takeDepartures()) {
             depart(session);
         }
         // Events are most requests and change no room; only a marked change rebuilds the list.
-        std::vector<RoomInfo> list;
-        if (lobbyStale_) {
-            list = lobbyList();
-        }
-        if (std::exchange(lobbyStale_, false) && list != publishedList_) {
-            publishedList_ = std::move(list);
-            for (const auto& [session, client] : clients_) {
-                if (client.inLobby) {
-                    sessions_.send(session, RoomList{publishedList_});
-                }
-            }
+        if (std::exchange(lobbyStale_, false)) {
+            publish(lobbyList());
         }
         // Sending may have ended overflowing sessions; their departures change rooms again.
         if (!sessions_.hasDepartures()) {

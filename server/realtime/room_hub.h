@@ -31,6 +31,9 @@ struct RoomLimits {
     std::size_t maxEventBytes = 1024;
     std::size_t maxEventListItems = 16;
     int eventsPerSecond = 100;
+    // Each change of a listed room's flags goes to every lobby member: a client may make a few
+    // a second (the game makes two when its match starts).
+    int flagChangesPerSecond = 5;
     std::size_t maxObjectsPerActor = 4;
     std::size_t maxTemplateNameLength = 32;
     std::size_t queueCapacity = 1024; // messages waiting per session; over it the session ends
@@ -70,7 +73,8 @@ class RoomHub {
     void joinRoom(SessionId session, const std::string& name);
     void joinRandomRoom(SessionId session, const Properties& expected);
     void leaveRoom(SessionId session);
-    void setRoomFlags(SessionId session, std::optional<bool> isOpen, std::optional<bool> isVisible);
+    void setRoomFlags(SessionId session, std::optional<bool> isOpen, std::optional<bool> isVisible,
+                      Time now);
     // Delivered to the other members only, with the sender's actor number.
     void raiseEvent(SessionId session, std::uint8_t code, const Content& content, Time now);
     // A networked object created on every member's client, owned by the caller.
@@ -84,6 +88,7 @@ class RoomHub {
         std::optional<std::string> room;
         int actorNumber = 0;
         RateWindow events;
+        RateWindow flagChanges;
     };
 
     // The client of a live session on the master server, else a failure is sent and nullptr.
@@ -98,6 +103,9 @@ class RoomHub {
     std::string freshRoomName();
     // The visible rooms as the lobby lists them: joinable ones first, at most maxListedRooms.
     std::vector<RoomInfo> lobbyList() const;
+    // Sends the lobby members `list` when it differs from the one they have; a list still
+    // waiting for a member gives way to it.
+    void publish(std::vector<RoomInfo> list);
     // Handles the departures the session table collected and refreshes the lobby list.
     void settle();
 
@@ -105,8 +113,9 @@ class RoomHub {
     SessionTable<RoomMessage> sessions_;
     std::map<SessionId, Client> clients_;
     std::map<std::string, Room> rooms_;
-    std::vector<RoomInfo> publishedList_; // what lobby members were last sent
-    bool lobbyStale_ = false;             // a room changed since publishedList_ was made
+    // What lobby members were last sent, shared by every message that carries it.
+    SharedRoomInfos publishedList_ = std::make_shared<const std::vector<RoomInfo>>();
+    bool lobbyStale_ = false; // a room changed since publishedList_ was made
     std::uint64_t roomCounter_ = 0;
 };
 

@@ -101,11 +101,13 @@ Variant readServerFrame(const nlohmann::json& frame, const std::array<std::strin
 
 // Escaping may make a list the hub bounded in bytes up to six times longer on the wire; the
 // rooms at its end give way so that no client refuses the frame.
-std::string roomListFrame(RoomList list) {
+std::string roomListFrame(const RoomList& list) {
     std::string text = writeFrame("RoomList", list);
-    while (text.size() > kMaxFrameBytes) {
-        list.rooms.resize(list.rooms.size() * kMaxFrameBytes / text.size());
-        text = writeFrame("RoomList", list);
+    for (std::size_t count = list.rooms->size(); text.size() > kMaxFrameBytes;) {
+        count = count * kMaxFrameBytes / text.size();
+        const auto first = list.rooms->begin();
+        text = writeFrame("RoomList", RoomList{std::make_shared<const std::vector<RoomInfo>>(
+                                          first, first + std::ptrdiff_t(count))});
     }
     return text;
 }
@@ -147,7 +149,7 @@ void applyRoomFrame(RoomHub& hub, SessionId session, const nlohmann::json& frame
         hub.leaveRoom(session);
     } else if (type == "SetRoomFlags") {
         const auto flags = read<FlagsRequest>(frame);
-        hub.setRoomFlags(session, flags.isOpen, flags.isVisible);
+        hub.setRoomFlags(session, flags.isOpen, flags.isVisible, now);
     } else if (type == "RaiseEvent") {
         const auto event = read<EventRequest>(frame);
         hub.raiseEvent(session, event.code, event.content, now);
@@ -163,7 +165,7 @@ void applyChatFrame(ChatHub& hub, SessionId session, const nlohmann::json& frame
     if (type == "Subscribe") {
         hub.subscribe(session, read<ChannelsRequest>(frame).channels);
     } else if (type == "SetStatus") {
-        hub.setStatus(session, read<StatusRequest>(frame).status);
+        hub.setStatus(session, read<StatusRequest>(frame).status, now);
     } else if (type == "AddStatusFriends") {
         hub.addStatusFriends(session, read<FriendsRequest>(frame).userIds);
     } else if (type == "RemoveStatusFriends") {

@@ -6,9 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The JSON form of the realtime frames. As for the backend's bodies, one visit(stream, message)
@@ -45,6 +47,12 @@ class FrameReader {
             Fields<T>::visit(nested, value.emplace_back());
             nested.finish();
         }
+    }
+    template <typename T>
+    void operator()(const char* name, std::shared_ptr<const std::vector<T>>& value) {
+        std::vector<T> items;
+        (*this)(name, items);
+        value = std::make_shared<const std::vector<T>>(std::move(items));
     }
 
     // Refuses any name that no field asked for ("type" names the frame itself).
@@ -88,6 +96,10 @@ class FrameWriter {
             FrameWriter nested(array.emplace_back());
             Fields<T>::visit(nested, item);
         }
+    }
+    template <typename T>
+    void operator()(const char* name, const std::shared_ptr<const std::vector<T>>& value) {
+        (*this)(name, *value);
     }
 
     static nlohmann::json toJson(const Content& value);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,9 @@ TEST(WsFrameReader, EveryRoomMessageReadsBackAsWritten) {
     const std::vector<RoomMessage> messages = {
         ConnectedToMaster{},
         JoinedLobby{},
-        RoomList{{RoomInfo{"r1", 1, 4, true, {{"mode", std::int32_t(2)}}},
-                  RoomInfo{"r2", 4, 4, false, {}}}},
+        RoomList{std::make_shared<const std::vector<RoomInfo>>(
+            std::vector<RoomInfo>{RoomInfo{"r1", 1, 4, true, {{"mode", std::int32_t(2)}}},
+                                  RoomInfo{"r2", 4, 4, false, {}}})},
         RequestFailed{RoomRequest::JoinRandomRoom, {HubError::NoMatchFound, "No room fits."}},
         JoinedRoom{"r1",
                    2,
@@ -152,7 +154,7 @@ TEST(WsFrameReader, TheLobbyListAtTheRoomLimitFitsOneFrame) {
         });
         ASSERT_NE(list, frames.end());
         const RoomMessage read = wire::readRoomMessage(wire::parseFrame(*list));
-        EXPECT_GE(std::get<RoomList>(read).rooms.size(),
+        EXPECT_GE(std::get<RoomList>(read).rooms->size(),
                   letter == 'n' ? limits.maxListedRooms : 1u);
     }
 }

@@ -68,7 +68,7 @@ TEST_F(ChatHubTest, RegisteringReportsTheCurrentStatusOfEachUser) {
         if (c.statusSet) {
             const SessionId friendSession = connectAs(local, "F");
             if (*c.statusSet >= 0) {
-                local.setStatus(friendSession, *c.statusSet);
+                local.setStatus(friendSession, *c.statusSet, 0ms);
             }
         }
         const SessionId watcher = connectAs(local, "W");
@@ -87,12 +87,12 @@ TEST_F(ChatHubTest, EveryChangeIsReportedUntilUnregistered) {
 
     const SessionId f = connect("F");
     EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"F", 2}}));
-    hub.setStatus(f, 2); // no change, no report
+    hub.setStatus(f, 2, 0ms); // no change, no report
     EXPECT_TRUE(statuses(watcher).empty());
-    hub.setStatus(f, 3);
-    hub.setStatus(f, 1);
+    hub.setStatus(f, 3, 0ms);
+    hub.setStatus(f, 1, 0ms);
     EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"F", 3}, {"F", 0}}));
-    hub.setStatus(f, 2);
+    hub.setStatus(f, 2, 0ms);
     hub.close(f);
     EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"F", 2}, {"F", 0}}));
 
@@ -102,7 +102,7 @@ TEST_F(ChatHubTest, EveryChangeIsReportedUntilUnregistered) {
     EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"G", 2}}));
     hub.addStatusFriends(watcher, {"G"}); // already followed: not reported again
     EXPECT_TRUE(statuses(watcher).empty());
-    hub.setStatus(g, 9);
+    hub.setStatus(g, 9, 0ms);
     EXPECT_EQ(failureOf(g), HubError::InvalidRequest);
 }
 

@@ -179,7 +179,7 @@ TEST_F(RoomHubTest, PlayersOfDifferentStakesNeverShareARoom) {
 TEST_F(RoomHubTest, JoinByNameFailsForMissingFullOrClosedRooms) {
     creator("A", named("full", 1));
     const SessionId closedOwner = creator("B", named("closed"));
-    hub.setRoomFlags(closedOwner, false, std::nullopt);
+    hub.setRoomFlags(closedOwner, false, std::nullopt, 0ms);
     creator("C", named("open"));
     struct Case {
         std::string room;
@@ -258,7 +258,7 @@ TEST_F(RoomHubTest, LobbyListFollowsEveryChange) {
     hub.joinLobby(watcher);
     auto lists = only<RoomList>(hub.drain(watcher));
     ASSERT_EQ(lists.size(), 1u);
-    EXPECT_TRUE(lists[0].rooms.empty());
+    EXPECT_TRUE(lists[0].rooms->empty());
 
     RoomOptions options = named("r", 2);
     options.customProperties = {{"m", "K"}, {"bt", "1,2;0.5"}};
@@ -278,9 +278,9 @@ TEST_F(RoomHubTest, LobbyListFollowsEveryChange) {
         {"created", [] {}, {one}, true},
         {"joined", [&] { hub.joinRoom(b, "r"); }, {two}, true},
         {"event changes nothing", [&] { hub.raiseEvent(a, 1, 7, 0ms); }, {}, false},
-        {"closed", [&] { hub.setRoomFlags(a, false, std::nullopt); }, {closed}, true},
-        {"hidden", [&] { hub.setRoomFlags(a, std::nullopt, false); }, {}, true},
-        {"shown", [&] { hub.setRoomFlags(b, std::nullopt, true); }, {closed}, true},
+        {"closed", [&] { hub.setRoomFlags(a, false, std::nullopt, 0ms); }, {closed}, true},
+        {"hidden", [&] { hub.setRoomFlags(a, std::nullopt, false, 0ms); }, {}, true},
+        {"shown", [&] { hub.setRoomFlags(b, std::nullopt, true, 0ms); }, {closed}, true},
         {"left", [&] { hub.leaveRoom(b); }, {RoomInfo{"r", 1, 2, false, {{"m", "K"}}}}, true},
         {"emptied", [&] { hub.leaveRoom(a); }, {}, true},
     };
@@ -289,7 +289,7 @@ TEST_F(RoomHubTest, LobbyListFollowsEveryChange) {
         lists = only<RoomList>(hub.drain(watcher));
         ASSERT_EQ(lists.size(), step.listSent ? 1u : 0u) << step.what;
         if (step.listSent) {
-            EXPECT_EQ(lists[0].rooms, step.expected) << step.what;
+            EXPECT_EQ(*lists[0].rooms, step.expected) << step.what;
         }
     }
 }
@@ -515,13 +515,13 @@ TEST_F(RoomHubLimitsTest, TheListIsBoundedAndShowsJoinableRoomsFirst) {
     auto listed = [&] {
         std::vector<std::string> names;
         const auto lists = only<RoomList>(hub.drain(watcher));
-        for (const RoomInfo& room : lists.empty() ? std::vector<RoomInfo>{} : lists.back().rooms) {
+        for (const RoomInfo& room : lists.empty() ? std::vector<RoomInfo>{} : *lists.back().rooms) {
             names.push_back(room.name);
         }
         return names;
     };
     EXPECT_EQ(listed(), (std::vector<std::string>{"heavy"}));
-    hub.setRoomFlags(h, false, std::nullopt);
+    hub.setRoomFlags(h, false, std::nullopt, 0ms);
     EXPECT_EQ(listed(), (std::vector<std::string>{"a"})); // none joinable: the full one shows
 }
 
