@@ -18,6 +18,7 @@ class ChatHubTest : public ::testing::Test {
         limits.maxFriendsPerClient = 3;
         limits.privateSentPerSecond = 3;
         limits.privateReceivedPerSecond = 5;
+        limits.statusChangesPerSecond = 3;
         return limits;
     }
 
@@ -104,6 +105,27 @@ TEST_F(ChatHubTest, EveryChangeIsReportedUntilUnregistered) {
     EXPECT_TRUE(statuses(watcher).empty());
     hub.setStatus(g, 9, 0ms);
     EXPECT_EQ(failureOf(g), HubError::InvalidRequest);
+}
+
+// Each visible change goes to every follower: past its share of a second one is refused with a
+// reason, and the status stays as the followers last saw it.
+TEST_F(ChatHubTest, StatusChangesPerSecondAreBounded) {
+    const SessionId watcher = connect("W");
+    hub.addStatusFriends(watcher, {"F"});
+    const SessionId f = connect("F");
+    statuses(watcher);
+    for (const int status : {3, 4, 5, 6}) {
+        hub.setStatus(f, status, 500ms);
+    }
+    EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"F", 3}, {"F", 4}, {"F", 5}}));
+    const auto failures = only<ChatRequestFailed>(hub.drain(f));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].failure.code, HubError::LimitExceeded);
+    EXPECT_NE(failures[0].failure.message.find("wait a moment"), std::string::npos);
+    hub.setStatus(f, 5, 600ms); // as followers see it already: no change, nothing refused
+    EXPECT_EQ(failureOf(f), std::nullopt);
+    hub.setStatus(f, 6, 1500ms);
+    EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"F", 6}}));
 }
 
 TEST_F(ChatHubTest, PrivateMessagesReachTheRecipientAndEchoToTheSender) {

@@ -406,6 +406,7 @@ class RoomHubLimitsTest : public RoomHubTest {
         limits.maxEventListItems = 3;
         limits.properties.maxBytes = 32;
         limits.maxListedRooms = 1;
+        limits.flagChangesPerSecond = 2;
         limits.maxLobbyPropertyBytes = 8;
         return limits;
     }
@@ -495,6 +496,43 @@ TEST_F(RoomHubLimitsTest, AClientThatDoesNotReadIsEndedNotWaitedFor) {
     EXPECT_EQ(only<PlayerLeft>(atA)[0].actorNumber, 2);
     hub.raiseEvent(a, 2, {}, 5000ms);
     EXPECT_EQ(only<EventReceived>(hub.drain(b)).size(), 1u);
+}
+
+// Each flag change goes to every lobby member: past its share of a second one is refused with a
+// reason and not made.
+TEST_F(RoomHubLimitsTest, FlagChangesPerSecondAreBounded) {
+    const SessionId a = creator("A", named("r"));
+    hub.setRoomFlags(a, false, std::nullopt, 100ms);
+    hub.setRoomFlags(a, true, std::nullopt, 200ms);
+    EXPECT_EQ(failureOf(a), std::nullopt);
+    hub.setRoomFlags(a, false, std::nullopt, 300ms);
+    const auto failures = only<RequestFailed>(hub.drain(a));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].failure.code, HubError::LimitExceeded);
+    EXPECT_NE(failures[0].failure.message.find("wait a moment"), std::string::npos);
+    joiner("B", "r"); // still open
+    hub.setRoomFlags(a, false, std::nullopt, 1200ms);
+    EXPECT_EQ(only<RoomFlagsChanged>(hub.drain(a)).size(), 1u);
+}
+
+// A lobby member that has not drained while the list changed many times holds only the latest
+// list: it is neither ended for a full queue nor given stale lists to work through.
+TEST_F(RoomHubLimitsTest, AWaitingListGivesWayToTheNewerOne) {
+    const SessionId watcher = connect("W");
+    hub.joinLobby(watcher);
+    const SessionId a = connect("A");
+    for (int i = 0; i < 10; ++i) {
+        hub.createRoom(a, named("r" + std::to_string(i)));
+        hub.leaveRoom(a);
+        hub.drain(a);
+    }
+    hub.createRoom(a, named("last"));
+    const auto messages = hub.drain(watcher);
+    EXPECT_TRUE(only<Disconnected>(messages).empty());
+    const auto lists = only<RoomList>(messages);
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].rooms->size(), 1u);
+    EXPECT_EQ(lists[0].rooms->front().name, "last");
 }
 
 // The list is bounded in rooms and each room's listed properties in bytes; joinable rooms
