@@ -2,6 +2,7 @@
 
 #include <boost/asio/ip/address.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -16,8 +17,9 @@ namespace backend::web {
 inline constexpr std::size_t kDefaultConnectionsPerAddress = 64;
 
 // Counts the open connections of each client address, so that one client holding many
-// cannot lock the others out. Safe from any thread; a ticket gives its place back when it
-// goes, and may outlive the quota.
+// cannot lock the others out. An IPv6 client counts by its /64, the block one client is
+// normally given; an IPv4 address mapped into IPv6 counts as itself. Safe from any thread; a
+// ticket gives its place back when it goes, and may outlive the quota.
 class ConnectionQuota {
     struct Counts {
         std::mutex mutex;
@@ -53,13 +55,25 @@ class ConnectionQuota {
 
     // A place for one more connection from `address`, or nothing when it holds its share.
     std::optional<Ticket> take(const boost::asio::ip::address& address) {
+        const boost::asio::ip::address client = countedAs(address);
         std::lock_guard lock(counts_->mutex);
-        std::size_t& open = counts_->open[address];
+        std::size_t& open = counts_->open[client];
         if (open >= perAddress_) {
             return std::nullopt;
         }
         ++open;
-        return Ticket(counts_, address);
+        return Ticket(counts_, client);
+    }
+
+    static boost::asio::ip::address countedAs(const boost::asio::ip::address& address) {
+        if (!address.is_v6())
+            return address;
+        const boost::asio::ip::address_v6 v6 = address.to_v6();
+        if (v6.is_v4_mapped())
+            return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6);
+        boost::asio::ip::address_v6::bytes_type bytes = v6.to_bytes();
+        std::fill(bytes.begin() + 8, bytes.end(), 0);
+        return boost::asio::ip::address_v6(bytes);
     }
 
   private:

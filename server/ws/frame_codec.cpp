@@ -216,4 +216,12 @@ std::string writeConnectFailed(const Failure& failure) {
     return failureFrame("ConnectFailed", "Connect", failure);
 }
 
+std::string writeErrorFrame(std::string message) {
+    if (message.size() > kMaxErrorText) {
+        message.resize(kMaxErrorText - 3);
+        message += "...";
+    }
+    return writeFrame("Error", FrameError{std::move(message)});
+}
+
 } // namespace realtime::wire

@@ -143,7 +143,7 @@ void WsSession::handle(const std::string& text) {
         }
         session_ = std::get<SessionId>(result);
     } catch (const wire::WireError& refused) {
-        send(writtenFrame(wire::writeFrame("Error", wire::FrameError{refused.what()})));
+        send(writtenFrame(wire::writeErrorFrame(refused.what())));
     }
 }
 

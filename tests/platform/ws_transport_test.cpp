@@ -407,6 +407,20 @@ TEST(WsTransportSlowReader, InTheLobbyIsGivenTheLatestListNotEveryOne) {
     EXPECT_EQ(lastCount, rooms.size());
 }
 
+// The refusal of a field the frame should not have quotes its name: the name of a frame as long
+// as may be is cut, so that the answer still fits the client's frame limit.
+TEST_F(WsTransport, TheErrorAnsweringAHugeFieldNameFitsTheClientsFrameLimit) {
+    auto client = connected("AAAA000000000001");
+    client->readLimit(realtime::wire::kMaxFrameBytes);
+    const std::string start = R"({"type":"JoinLobby",")", end = R"(":1})";
+    const std::size_t longest = realtime::wire::kMaxFrameBytes - start.size() - end.size();
+    client->sendText(start + std::string(longest, 'n') + end);
+    const json error = client->expect("Error");
+    EXPECT_EQ(error.value("message", "").rfind("The field \"nnn", 0), 0u);
+    client->send({{"type", "JoinLobby"}});
+    client->expect("JoinedLobby");
+}
+
 TEST_F(WsTransport, AnswersMalformedFramesWithAnErrorAndStaysOpen) {
     struct Case {
         std::string frame;
