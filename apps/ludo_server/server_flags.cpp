@@ -34,8 +34,9 @@ as docs/PROTOCOL.md describes, from one data folder.
   --threads N         IO threads answering requests, 1 to 64 (default 4)
   --max-connections-per-address N
                       connections one client address may hold open, 1 to 65535, for
-                      HTTP and for WebSocket each (default 64); more are refused with
-                      a reason, so that one client cannot lock the others out
+                      HTTP and for WebSocket each (default 64; an IPv6 client counts
+                      by its /64); more are refused with a reason, so that one client
+                      cannot lock the others out
   --help              shows this text
 
 Once listening it prints one line, "ludo-server listening on ADDR:PORT", with the actual
