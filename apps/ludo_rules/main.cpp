@@ -1,5 +1,6 @@
 // ludo-rules: what one throw allows in a position, as JSON.
 
+#include "apps/flag_table.h"
 #include "board/position_text.h"
 #include "board/rules_report.h"
 
@@ -28,45 +29,30 @@ turn.
 Exit status: 0 with the report, 2 when an argument is missing or malformed.
 )";
 
-int refuse(const std::string& message) {
-    std::cerr << "ludo-rules: " << message << " (see ludo-rules --help)\n";
-    return 2;
+[[noreturn]] void refuse(const std::string& message) {
+    flag_table::exitRefusing("ludo-rules", message);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::optional<std::string_view> positionText;
-    std::optional<std::string_view> throwText;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view option = argv[i];
-        if (option == "--help" || option == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        std::optional<std::string_view>* target = option == "--position" ? &positionText
-                                                  : option == "--throw"  ? &throwText
-                                                                         : nullptr;
-        if (target == nullptr)
-            return refuse("unknown argument '" + std::string(option.substr(0, 40)) + "'");
-        if (target->has_value())
-            return refuse(std::string(option) + " is given twice");
-        if (i + 1 == argc)
-            return refuse(std::string(option) + " needs a value");
-        *target = argv[++i];
-    }
+    constexpr flag_table::Flag kFlags[] = {{"--position"}, {"--throw"}};
+    const flag_table::GivenFlags given =
+        flag_table::readFlagsOrExit(argc, argv, kFlags, "ludo-rules", kUsage);
+    const std::optional<std::string_view> positionText = given.value("--position");
+    const std::optional<std::string_view> throwText = given.value("--throw");
     if (!positionText)
-        return refuse("--position is missing");
+        refuse("--position is missing");
     if (!throwText)
-        return refuse("--throw is missing");
+        refuse("--throw is missing");
 
     const rules::PositionParse parsed = rules::parsePosition(*positionText);
     if (!parsed.position)
-        return refuse("--position: " + parsed.error);
+        refuse("--position: " + parsed.error);
     const std::optional<int> steps = rules::parseThrow(*throwText);
     if (!steps)
-        return refuse("--throw: expected one digit 1 to 6, not '" +
-                      std::string(throwText->substr(0, 40)) + "'");
+        refuse("--throw: expected one digit 1 to 6, not '" + std::string(throwText->substr(0, 40)) +
+               "'");
 
     std::cout << rules::reportJson(rules::reportThrow(*parsed.position, *steps)) << '\n';
     return 0;

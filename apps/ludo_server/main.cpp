@@ -3,6 +3,7 @@
 
 #include "server_flags.h"
 
+#include "apps/flag_table.h"
 #include "server/backend/backend_service.h"
 #include "server/http/http_server.h"
 #include "server/ws/realtime_service.h"
@@ -74,6 +75,8 @@ realtime::ws::RealtimeServiceConfig realtimeConfig(const backend::Backend& backe
     config.rooms.verifyToken = verify;
     config.chat.identity = {flags.chatApp, flags.appVersion, flags.realtimeApp};
     config.chat.verifyToken = verify;
+    config.rooms.limits.heartbeatTimeout = std::chrono::seconds(flags.heartbeatSeconds);
+    config.chat.limits.heartbeatTimeout = config.rooms.limits.heartbeatTimeout;
     config.maxConnectionsPerAddress = flags.maxConnectionsPerAddress;
     return config;
 }
@@ -98,10 +101,8 @@ int main(int argc, char** argv) {
         std::cout << usage();
         return 0;
     }
-    if (const auto* problem = std::get_if<std::string>(&parsed)) {
-        std::cerr << "ludo-server: " << *problem << " (see ludo-server --help)\n";
-        return 2;
-    }
+    if (const auto* problem = std::get_if<std::string>(&parsed))
+        flag_table::exitRefusing("ludo-server", *problem);
     const ServerFlags& flags = std::get<ServerFlags>(parsed);
 
     // The stop signals are taken by sigwait below; blocked before any thread starts, so that

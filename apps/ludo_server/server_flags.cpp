@@ -1,5 +1,8 @@
 #include "server_flags.h"
 
+#include "apps/flag_table.h"
+#include "apps/flag_values.h"
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -9,7 +12,7 @@ namespace net = boost::asio;
 
 const char* const kServerUsage =
     R"(Usage: ludo-server --data DIR [--listen ADDR:PORT] [--title ID] [--realtime-app ID]
-                  [--chat-app ID] [--app-version V] [--threads N]
+                  [--chat-app ID] [--app-version V] [--threads N] [--heartbeat S]
                   [--max-connections-per-address N]
 
 Serves the player backend (accounts, player data, friends, realtime tokens) over HTTP+JSON,
@@ -32,6 +35,8 @@ as docs/PROTOCOL.md describes, from one data folder.
   --app-version V     the game version the room and chat services serve; clients of
                       another version are refused (default: this build's, %VERSION%)
   --threads N         IO threads answering requests, 1 to 64 (default 4)
+  --heartbeat S       seconds a room or chat session may stay silent before it is ended,
+                      6 to 600 (default 10); clients ping every 5 s, so it must be longer
   --max-connections-per-address N
                       connections one client address may hold open, 1 to 65535, for
                       HTTP and for WebSocket each (default 64; an IPv6 client counts
@@ -104,42 +109,17 @@ std::optional<std::string> appIdProblem(std::string_view option, const std::stri
            app.substr(0, 40) + "'";
 }
 
-// The whole text as a number from `low` to `high`.
-std::optional<int> numberIn(std::string_view text, int low, int high) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
+constexpr flag_table::Flag kFlags[] = {
+    {"--listen"},       {"--data"},      {"--title"},
+    {"--realtime-app"}, {"--chat-app"},  {"--app-version"},
+    {"--threads"},      {"--heartbeat"}, {"--max-connections-per-address"}};
 
-} // namespace
-
-ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlags& defaults) {
-    std::optional<std::string_view> listen, data, title, realtimeApp, chatApp, appVersion, threads,
-        perAddress;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view option = argv[i];
-        if (option == "--help" || option == "-h")
-            return ShowHelp{};
-        std::optional<std::string_view>* target = option == "--listen"         ? &listen
-                                                  : option == "--data"         ? &data
-                                                  : option == "--title"        ? &title
-                                                  : option == "--realtime-app" ? &realtimeApp
-                                                  : option == "--chat-app"     ? &chatApp
-                                                  : option == "--app-version"  ? &appVersion
-                                                  : option == "--threads"      ? &threads
-                                                  : option == "--max-connections-per-address"
-                                                      ? &perAddress
-                                                      : nullptr;
-        if (target == nullptr)
-            return "unknown argument '" + std::string(option.substr(0, 40)) + "'";
-        if (target->has_value())
-            return std::string(option) + " is given twice";
-        if (i + 1 == argc)
-            return std::string(option) + " needs a value";
-        *target = argv[++i];
-    }
+ParsedFlags serverFlags(const flag_table::GivenFlags& given, const ServerFlags& defaults) {
+    const auto listen = given.value("--listen"), data = given.value("--data"),
+               title = given.value("--title"), realtimeApp = given.value("--realtime-app"),
+               chatApp = given.value("--chat-app"), appVersion = given.value("--app-version"),
+               threads = given.value("--threads"), heartbeat = given.value("--heartbeat"),
+               perAddress = given.value("--max-connections-per-address");
     ServerFlags flags = defaults;
     if (!data || data->empty())
         return std::string("--data DIR is missing: say which folder holds the backend's data");
@@ -163,18 +143,33 @@ ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlag
         return "--app-version wants numbers joined by dots such as 1.4, not '" +
                flags.appVersion.substr(0, 40) + "'";
     if (threads) {
-        const auto number = numberIn(*threads, 1, 64);
-        if (!number)
-            return "--threads wants a number from 1 to 64, not '" +
-                   std::string(threads->substr(0, 20)) + "'";
-        flags.threads = *number;
+        const auto value = flag_values::parseInRange(*threads, 1, 64);
+        if (!value)
+            return "--threads wants a number from 1 to 64, not " + flag_values::quoted(*threads);
+        flags.threads = *value;
+    }
+    if (heartbeat) {
+        const auto value = flag_values::parseInRange(*heartbeat, 6, 600);
+        if (!value)
+            return "--heartbeat wants seconds from 6 to 600 (longer than the clients' 5 s pings), "
+                   "not " +
+                   flag_values::quoted(*heartbeat);
+        flags.heartbeatSeconds = *value;
     }
     if (perAddress) {
-        const auto number = numberIn(*perAddress, 1, 65535);
-        if (!number)
-            return "--max-connections-per-address wants a number from 1 to 65535, not '" +
-                   std::string(perAddress->substr(0, 20)) + "'";
-        flags.maxConnectionsPerAddress = std::size_t(*number);
+        const auto value = flag_values::parseInRange(*perAddress, 1, 65535);
+        if (!value)
+            return "--max-connections-per-address wants a number from 1 to 65535, not " +
+                   flag_values::quoted(*perAddress);
+        flags.maxConnectionsPerAddress = std::size_t(*value);
     }
     return flags;
+}
+
+} // namespace
+
+ParsedFlags parseServerFlags(int argc, const char* const* argv, const ServerFlags& defaults) {
+    return flag_table::readInto<ParsedFlags>(
+        argc, argv, kFlags,
+        [&](const flag_table::GivenFlags& given) { return serverFlags(given, defaults); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/flag_table.h"
 #include "server/http/connection_quota.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -18,10 +19,12 @@ struct ServerFlags {
     std::string chatApp;
     std::string appVersion;
     int threads = 4;
+    // A realtime session not heard from for this long is ended.
+    int heartbeatSeconds = 10;
     std::size_t maxConnectionsPerAddress = backend::web::kDefaultConnectionsPerAddress;
 };
 
-struct ShowHelp {};
+using ShowHelp = flag_table::HelpAsked;
 
 // What the command line asks for, or what is wrong with it (a message for the operator).
 using ParsedFlags = std::variant<ServerFlags, ShowHelp, std::string>;

@@ -1,5 +1,6 @@
 #include "sim_flags.h"
 
+#include "apps/flag_table.h"
 #include "sim/match_run.h"
 #include "sim/match_services.h"
 
@@ -46,10 +47,8 @@ int main(int argc, char** argv) {
         std::fputs(kSimUsage, stdout);
         return 0;
     }
-    if (const auto* problem = std::get_if<std::string>(&parsed)) {
-        std::fprintf(stderr, "ludo-sim: %s\n", problem->c_str());
-        return 2;
-    }
+    if (const auto* problem = std::get_if<std::string>(&parsed))
+        flag_table::exitRefusing("ludo-sim", *problem);
     SimFlags flags = std::get<SimFlags>(parsed);
     std::mutex echoing;
     if (flags.log)

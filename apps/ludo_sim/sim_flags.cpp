@@ -1,5 +1,6 @@
 #include "sim_flags.h"
 
+#include "apps/flag_table.h"
 #include "apps/flag_values.h"
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string_view>
 #include <tuple>
+#include <variant>
 
 const char* const kSimUsage =
     R"(Usage: ludo-sim [--matches N] [--seats 2|3|4] [--humans H] [--mode classic|master|quick]
@@ -82,48 +84,32 @@ std::optional<MyGameMode> parseMode(std::string_view text) {
     return std::nullopt;
 }
 
-} // namespace
+using flag_table::Kind;
 
-ParsedFlags parseSimFlags(int argc, const char* const* argv) {
-    std::optional<std::string_view> matches, seats, humans, mode, seed, leaveRate, idleRate, jobs,
-        latency, jitter;
+constexpr flag_table::Flag kFlags[] = {{"--matches"},
+                                       {"--seats"},
+                                       {"--humans"},
+                                       {"--mode"},
+                                       {"--seed"},
+                                       {"--leave-rate"},
+                                       {"--idle-rate"},
+                                       {"--jobs"},
+                                       {"--latency"},
+                                       {"--jitter"},
+                                       {"--offline", Kind::Switch},
+                                       {"--json", Kind::Switch},
+                                       {"--log", Kind::Switch}};
+
+ParsedFlags simFlags(const flag_table::GivenFlags& given) {
+    const auto matches = given.value("--matches"), seats = given.value("--seats"),
+               humans = given.value("--humans"), mode = given.value("--mode"),
+               seed = given.value("--seed"), leaveRate = given.value("--leave-rate"),
+               idleRate = given.value("--idle-rate"), jobs = given.value("--jobs"),
+               latency = given.value("--latency"), jitter = given.value("--jitter");
     SimFlags flags;
-    bool offlineGiven = false, jsonGiven = false, logGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view option = argv[i];
-        if (option == "--help" || option == "-h")
-            return ShowHelp{};
-        if (option == "--json" || option == "--offline" || option == "--log") {
-            bool& given = option == "--json"      ? jsonGiven
-                          : option == "--offline" ? offlineGiven
-                                                  : logGiven;
-            if (given)
-                return std::string(option) + " is given twice";
-            given = true;
-            continue;
-        }
-        std::optional<std::string_view>* target = option == "--matches"      ? &matches
-                                                  : option == "--seats"      ? &seats
-                                                  : option == "--humans"     ? &humans
-                                                  : option == "--mode"       ? &mode
-                                                  : option == "--seed"       ? &seed
-                                                  : option == "--leave-rate" ? &leaveRate
-                                                  : option == "--idle-rate"  ? &idleRate
-                                                  : option == "--jobs"       ? &jobs
-                                                  : option == "--latency"    ? &latency
-                                                  : option == "--jitter"     ? &jitter
-                                                                             : nullptr;
-        if (target == nullptr)
-            return "unknown argument " + quoted(option) + "; see ludo-sim --help";
-        if (target->has_value())
-            return std::string(option) + " is given twice";
-        if (i + 1 == argc)
-            return std::string(option) + " needs a value";
-        *target = argv[++i];
-    }
-    flags.json = jsonGiven;
-    flags.log = logGiven;
-    flags.table.offline = offlineGiven;
+    flags.json = given.has("--json");
+    flags.log = given.has("--log");
+    flags.table.offline = given.has("--offline");
     if (matches) {
         const auto value = parseInRange(*matches, 1, 1'000'000);
         if (!value)
@@ -198,6 +184,12 @@ ParsedFlags parseSimFlags(int argc, const char* const* argv) {
         return "--offline plays one person against computer seats: leave out --humans or give "
                "--humans 1";
     return flags;
+}
+
+} // namespace
+
+ParsedFlags parseSimFlags(int argc, const char* const* argv) {
+    return flag_table::readInto<ParsedFlags>(argc, argv, kFlags, simFlags);
 }
 
 std::string_view modeFlag(MyGameMode mode) {

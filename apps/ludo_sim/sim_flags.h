@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/flag_table.h"
 #include "sim/match_table.h"
 
 #include <string>
@@ -15,7 +16,7 @@ struct SimFlags {
     bool log = false; // echo every client's log to standard error
 };
 
-struct ShowHelp {};
+using ShowHelp = flag_table::HelpAsked;
 
 // What the command line asks for, or what is wrong with it (a message for the user).
 using ParsedFlags = std::variant<SimFlags, ShowHelp, std::string>;

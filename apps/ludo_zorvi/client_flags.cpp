@@ -1,8 +1,10 @@
 #include "client_flags.h"
 
+#include "apps/flag_table.h"
 #include "apps/flag_values.h"
 
 #include <string_view>
+#include <variant>
 
 const char* const kClientUsage =
     R"(Usage: ludo-zorvi [--server HOST:PORT] [--data DIR] [--window WxH] [--log]
@@ -86,47 +88,33 @@ std::optional<autoplay::TableKind> parseTable(std::string_view text) {
     return std::nullopt;
 }
 
-} // namespace
+using flag_table::Kind;
 
-ParsedFlags parseClientFlags(int argc, const char* const* argv) {
-    std::optional<std::string_view> server, data, games, type, seed, speed, window, screenshot,
-        scene, state, size;
-    bool headless = false, autoplay = false, log = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view option = argv[i];
-        if (option == "--help" || option == "-h")
-            return ShowHelp{};
-        if (option == "--version")
-            return ShowVersion{};
-        if (option == "--headless" || option == "--autoplay" || option == "--log") {
-            bool& given = option == "--headless"   ? headless
-                          : option == "--autoplay" ? autoplay
-                                                   : log;
-            if (given)
-                return std::string(option) + " is given twice";
-            given = true;
-            continue;
-        }
-        std::optional<std::string_view>* target = option == "--server"       ? &server
-                                                  : option == "--data"       ? &data
-                                                  : option == "--games"      ? &games
-                                                  : option == "--type"       ? &type
-                                                  : option == "--seed"       ? &seed
-                                                  : option == "--speed"      ? &speed
-                                                  : option == "--window"     ? &window
-                                                  : option == "--screenshot" ? &screenshot
-                                                  : option == "--scene"      ? &scene
-                                                  : option == "--state"      ? &state
-                                                  : option == "--size"       ? &size
-                                                                             : nullptr;
-        if (target == nullptr)
-            return "unknown argument " + quoted(option) + "; see ludo-zorvi --help";
-        if (target->has_value())
-            return std::string(option) + " is given twice";
-        if (i + 1 == argc)
-            return std::string(option) + " needs a value";
-        *target = argv[++i];
-    }
+constexpr flag_table::Flag kFlags[] = {{"--server"},
+                                       {"--data"},
+                                       {"--games"},
+                                       {"--type"},
+                                       {"--seed"},
+                                       {"--speed"},
+                                       {"--window"},
+                                       {"--screenshot"},
+                                       {"--scene"},
+                                       {"--state"},
+                                       {"--size"},
+                                       {"--headless", Kind::Switch},
+                                       {"--autoplay", Kind::Switch},
+                                       {"--log", Kind::Switch},
+                                       {"--version", Kind::Version}};
+
+ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
+    const auto server = given.value("--server"), data = given.value("--data"),
+               games = given.value("--games"), type = given.value("--type"),
+               seed = given.value("--seed"), speed = given.value("--speed"),
+               window = given.value("--window"), screenshot = given.value("--screenshot"),
+               scene = given.value("--scene"), state = given.value("--state"),
+               size = given.value("--size");
+    const bool headless = given.has("--headless"), autoplay = given.has("--autoplay"),
+               log = given.has("--log");
     ClientFlags flags;
     if (screenshot || scene || state || size) {
         if (!screenshot)
@@ -212,4 +200,10 @@ ParsedFlags parseClientFlags(int argc, const char* const* argv) {
         flags.speed = *value;
     }
     return flags;
+}
+
+} // namespace
+
+ParsedFlags parseClientFlags(int argc, const char* const* argv) {
+    return flag_table::readInto<ParsedFlags>(argc, argv, kFlags, clientFlags);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/flag_table.h"
 #include "autoplay/client_autoplay.h"
 #include "client/client_services.h"
 
@@ -34,8 +35,8 @@ struct ClientFlags {
     std::optional<ScreenshotRequest> screenshot; // set: draw this picture and end
 };
 
-struct ShowHelp {};
-struct ShowVersion {};
+using ShowHelp = flag_table::HelpAsked;
+using ShowVersion = flag_table::VersionAsked;
 
 // What the command line asks for, or what is wrong with it (a message for the player).
 using ParsedFlags = std::variant<ClientFlags, ShowHelp, ShowVersion, std::string>;

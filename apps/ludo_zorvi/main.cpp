@@ -2,6 +2,7 @@
 #include "log_echo.h"
 #include "screenshot_run.h"
 
+#include "apps/flag_table.h"
 #include "autoplay/client_autoplay.h"
 #include "autoplay/match_autoplay.h"
 #include "client/client_services.h"
@@ -82,10 +83,8 @@ int main(int argc, char** argv) {
         std::puts("ludo-zorvi " LUDO_VERSION);
         return 0;
     }
-    if (const auto* problem = std::get_if<std::string>(&parsed)) {
-        std::fprintf(stderr, "ludo-zorvi: %s\n", problem->c_str());
-        return 2;
-    }
+    if (const auto* problem = std::get_if<std::string>(&parsed))
+        flag_table::exitRefusing("ludo-zorvi", *problem);
     const ClientFlags& flags = std::get<ClientFlags>(parsed);
     if (flags.screenshot)
         return takeScreenshot(*flags.screenshot, flags.seed, flags.log);

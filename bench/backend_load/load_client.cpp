@@ -1,6 +1,6 @@
 #include "load_client.h"
 
-#include "server/http/protocol.h"
+#include "wire/backend_protocol.h"
 
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>

@@ -3,11 +3,12 @@
 // bounded number of operations and time. Prints operations per second and latency percentiles
 // per client count.
 
+#include "apps/flag_table.h"
 #include "load_client.h"
 #include "server/process/server_process.h"
 
-#include "server/http/wire_codec.h"
-#include "server/http/wire_messages.h"
+#include "wire/backend_messages.h"
+#include "wire/json_codec.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include <unistd.h>
@@ -69,8 +71,7 @@ struct ClientResult {
 };
 
 [[noreturn]] void refuse(const std::string& message) {
-    std::cerr << "bench_backend_load: " << message << " (see --help)\n";
-    std::exit(2);
+    flag_table::exitRefusing("bench_backend_load", message);
 }
 
 int number(std::string_view text, int low, int high, const char* flag) {
@@ -83,45 +84,38 @@ int number(std::string_view text, int low, int high, const char* flag) {
 }
 
 Options parse(int argc, char** argv) {
+    constexpr flag_table::Flag kFlags[] = {{"--clients"}, {"--ops"},    {"--seconds"},
+                                           {"--title"},   {"--server"}, {"--server-threads"}};
+    const flag_table::GivenFlags given =
+        flag_table::readFlagsOrExit(argc, argv, kFlags, "bench_backend_load", kUsage);
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view flag = argv[i];
-        if (flag == "--help") {
-            std::cout << kUsage;
-            std::exit(0);
+    if (const auto value = given.value("--clients")) {
+        options.clientCounts.clear();
+        for (std::size_t start = 0; start <= value->size();) {
+            const std::size_t comma = std::min(value->find(',', start), value->size());
+            options.clientCounts.push_back(
+                number(value->substr(start, comma - start), 1, 256, "--clients"));
+            start = comma + 1;
         }
-        if (i + 1 == argc)
-            refuse(std::string(flag) + " needs a value");
-        const std::string_view value = argv[++i];
-        if (flag == "--clients") {
-            options.clientCounts.clear();
-            for (std::size_t start = 0; start <= value.size();) {
-                const std::size_t comma = std::min(value.find(',', start), value.size());
-                options.clientCounts.push_back(
-                    number(value.substr(start, comma - start), 1, 256, "--clients"));
-                start = comma + 1;
-            }
-        } else if (flag == "--ops") {
-            options.ops = number(value, 1, 1'000'000, "--ops");
-        } else if (flag == "--seconds") {
-            options.seconds = number(value, 1, 600, "--seconds");
-        } else if (flag == "--title") {
-            options.title = std::string(value);
-        } else if (flag == "--server-threads") {
-            options.serverThreads = number(value, 1, 64, "--server-threads");
-        } else if (flag == "--server") {
-            const std::size_t colon = value.rfind(':');
-            boost::system::error_code bad;
-            const auto address = net::ip::make_address(std::string(value.substr(0, colon)), bad);
-            // Load goes to this machine only.
-            if (colon == std::string_view::npos || bad || !address.is_loopback())
-                refuse("--server wants a loopback HOST:PORT such as 127.0.0.1:7350");
-            options.server = net::ip::tcp::endpoint(
-                address,
-                static_cast<unsigned short>(number(value.substr(colon + 1), 1, 65535, "--server")));
-        } else {
-            refuse("unknown argument '" + std::string(flag.substr(0, 40)) + "'");
-        }
+    }
+    if (const auto value = given.value("--ops"))
+        options.ops = number(*value, 1, 1'000'000, "--ops");
+    if (const auto value = given.value("--seconds"))
+        options.seconds = number(*value, 1, 600, "--seconds");
+    if (const auto value = given.value("--title"))
+        options.title = std::string(*value);
+    if (const auto value = given.value("--server-threads"))
+        options.serverThreads = number(*value, 1, 64, "--server-threads");
+    if (const auto value = given.value("--server")) {
+        const std::size_t colon = value->rfind(':');
+        boost::system::error_code bad;
+        const auto address = net::ip::make_address(std::string(value->substr(0, colon)), bad);
+        // Load goes to this machine only.
+        if (colon == std::string_view::npos || bad || !address.is_loopback())
+            refuse("--server wants a loopback HOST:PORT such as 127.0.0.1:7350");
+        options.server = net::ip::tcp::endpoint(
+            address,
+            static_cast<unsigned short>(number(value->substr(colon + 1), 1, 65535, "--server")));
     }
     return options;
 }

@@ -1,13 +1,7 @@
-// Attacks a ludo-server's memory the way that once exhausted it: lobby clients that never read
-// (they only ping, so that they stay connected), a full list of rooms with the longest names
-// and lobby properties allowed, and one attacker changing the list as fast as the server lets
-// it. Prints the server's resident memory each second, and its peak.
-//   bench_lobby_flood [SECONDS [MODE [SERVER]]]
-// MODE is "flags" (a room member toggles its room's visibility, the default) or "churn" (an
-// attacker opens and leaves a listed room in a loop). SERVER is the ludo-server binary to
-// attack (default: this build's), so that an older build can be measured the same way. The run
-// ends early once the server's memory passes kMemoryCeilingMiB, to spare the machine.
+// Attacks a ludo-server's memory the way that once exhausted it (see kUsage).
 
+#include "apps/flag_table.h"
+#include "apps/flag_values.h"
 #include "bench/relay_load/guest_pool.h"
 #include "core/build_settings.h"
 #include "server/process/server_process.h"
@@ -24,11 +18,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,10 +34,31 @@ using nlohmann::json;
 using Socket = beast::websocket::stream<beast::tcp_stream>;
 using Clock = std::chrono::steady_clock;
 
+constexpr std::string_view kUsage =
+    R"(Usage: bench_lobby_flood [--seconds S] [--attack flags|churn] [--server PATH]
+
+Attacks the memory of a ludo-server it starts on loopback: lobby clients that never read
+(they only ping, so that they stay connected, and connect again whenever the server closes
+them), a full list of rooms with the longest names and lobby properties allowed, and one
+attacker changing the list as fast as the server lets it. Prints the server's resident memory
+each second and its peak. The run ends early once that memory passes 3 GiB, to spare the
+machine. Exit status: 0 after a run, 1 when the attack could not be set up, 2 for a bad
+argument.
+
+  --seconds S     how long the attack lasts, 1 to 600 (default 30)
+  --attack KIND   flags: a room member toggles its room's visibility (the default); churn:
+                  the attacker opens a listed room and leaves it, over and over
+  --server PATH   the ludo-server binary to attack (default: this build's), so that another
+                  build is measured the same way
+  --help          shows this text
+)";
+
+constexpr flag_table::Flag kFlags[] = {{"--seconds"}, {"--attack"}, {"--server"}};
+
 constexpr std::size_t kLobbyClients = 8;
 // With the attacker's room, as many rooms as the lobby lists: every change shows in the list.
 constexpr std::size_t kRooms = 99;
-constexpr double kMemoryCeilingMiB = 3072;
+constexpr double kMemoryCeilingMiB = 3072; // as kUsage says
 // The longest room name, and the lobby-listed property that with its one-letter key is the
 // most a room may list.
 constexpr std::size_t kNameLength = 64;
@@ -250,13 +265,20 @@ int run(int seconds, Attack attack, const std::string& binary,
 } // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
-    const std::string mode = argc > 2 ? argv[2] : "flags";
-    const std::string binary = argc > 3 ? argv[3] : LUDO_SERVER_BINARY;
-    if (seconds < 1 || (mode != "flags" && mode != "churn")) {
-        std::cerr << "Usage: bench_lobby_flood [SECONDS [flags|churn [SERVER]]]\n";
-        return 2;
-    }
+    const flag_table::GivenFlags given =
+        flag_table::readFlagsOrExit(argc, argv, kFlags, "bench_lobby_flood", kUsage);
+    const std::string_view seconds = given.value("--seconds").value_or("30");
+    const std::optional<int> duration = flag_values::parseInRange(seconds, 1, 600);
+    if (!duration)
+        flag_table::exitRefusing("bench_lobby_flood",
+                                 "--seconds wants a number from 1 to 600, not " +
+                                     flag_values::quoted(seconds));
+    const std::string_view attack = given.value("--attack").value_or("flags");
+    if (attack != "flags" && attack != "churn")
+        flag_table::exitRefusing("bench_lobby_flood", "--attack wants flags or churn, not " +
+                                                          flag_values::quoted(attack));
+    const std::string binary(given.value("--server").value_or(LUDO_SERVER_BINARY));
+
     std::string pattern = (std::filesystem::temp_directory_path() / "ludo-flood-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         std::cerr << "bench_lobby_flood: cannot make a temporary folder; check that "
@@ -266,7 +288,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = pattern;
     int status = 1;
     try {
-        status = run(seconds, mode == "flags" ? toggleVisibility : openOrLeave, binary, folder);
+        status = run(*duration, attack == "flags" ? toggleVisibility : openOrLeave, binary, folder);
     } catch (const std::exception& error) {
         std::cerr << "bench_lobby_flood: " << error.what() << '\n';
     }

@@ -1,8 +1,8 @@
 #include "guest_pool.h"
 
 #include "bench/backend_load/load_client.h"
-#include "server/http/wire_codec.h"
-#include "server/http/wire_messages.h"
+#include "wire/backend_messages.h"
+#include "wire/json_codec.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "relay_client.h"
 
-#include "server/ws/frame_codec.h"
 #include "server/ws/realtime_service.h"
+#include "wire/frame_codec.h"
 
 #include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>

@@ -3,7 +3,7 @@
 #include "guest_pool.h"
 #include "latency_histogram.h"
 
-#include "server/realtime/room_messages.h"
+#include "wire/room_messages.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>

@@ -1,16 +1,15 @@
 #include "relay_flags.h"
 
+#include "apps/flag_table.h"
 #include "core/build_settings.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
-#include <iostream>
-#include <map>
 #include <optional>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -47,8 +46,7 @@ step had errors or could not be set up, 2 for a bad argument.
 )";
 
 [[noreturn]] void refuse(const std::string& message) {
-    std::cerr << "bench_relay_load: " << message << " (see --help)\n";
-    std::exit(2);
+    flag_table::exitRefusing("bench_relay_load", message);
 }
 
 int number(std::string_view text, int low, int high, std::string_view flag) {
@@ -92,39 +90,16 @@ net::ip::tcp::endpoint loopback(std::string_view text) {
             static_cast<unsigned short>(number(text.substr(colon + 1), 1, 65535, "--server"))};
 }
 
-constexpr std::array<std::string_view, 9> kFlags = {
-    "--rooms",          "--rate",  "--seconds",      "--client-threads", "--server",
-    "--server-threads", "--title", "--realtime-app", "--app-version"};
-
-// Every argument is a flag of kFlags followed by its value, each flag once; --help anywhere
-// prints the usage instead.
-std::map<std::string_view, std::string_view> flagValues(int argc, char** argv) {
-    const std::vector<std::string_view> words(argv + 1, argv + argc);
-    if (std::find(words.begin(), words.end(), "--help") != words.end()) {
-        std::cout << kUsage;
-        std::exit(0);
-    }
-    std::map<std::string_view, std::string_view> values;
-    for (std::size_t i = 0; i < words.size(); i += 2) {
-        const std::string_view flag = words[i];
-        if (std::find(kFlags.begin(), kFlags.end(), flag) == kFlags.end())
-            refuse("unknown argument '" + std::string(flag.substr(0, 40)) + "'");
-        if (i + 1 == words.size())
-            refuse(std::string(flag) + " needs a value");
-        if (!values.emplace(flag, words[i + 1]).second)
-            refuse(std::string(flag) + " is given twice");
-    }
-    return values;
-}
+constexpr flag_table::Flag kFlags[] = {
+    {"--rooms"},          {"--rate"},  {"--seconds"},      {"--client-threads"}, {"--server"},
+    {"--server-threads"}, {"--title"}, {"--realtime-app"}, {"--app-version"}};
 
 } // namespace
 
 RelayOptions parseRelayFlags(int argc, char** argv) {
-    const auto values = flagValues(argc, argv);
-    const auto given = [&](std::string_view flag) -> std::optional<std::string_view> {
-        const auto it = values.find(flag);
-        return it == values.end() ? std::nullopt : std::optional(it->second);
-    };
+    const flag_table::GivenFlags values =
+        flag_table::readFlagsOrExit(argc, argv, kFlags, "bench_relay_load", kUsage);
+    const auto given = [&](std::string_view flag) { return values.value(flag); };
     RelayOptions options;
     if (const auto value = given("--rooms"))
         options.rooms = numbers(*value, 1, 1000, "--rooms");

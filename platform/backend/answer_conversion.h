@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/backend_client.h"
-#include "server/backend/backend.h"
+#include "wire/backend_results.h"
 
 #include <string>
 #include <vector>

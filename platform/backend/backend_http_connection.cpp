@@ -1,6 +1,6 @@
 #include "platform/backend/backend_http_connection.h"
 
-#include "server/http/protocol.h"
+#include "wire/backend_protocol.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/error.hpp>

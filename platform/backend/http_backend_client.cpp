@@ -1,9 +1,9 @@
 #include "platform/backend/http_backend_client.h"
 
 #include "platform/backend/pending_answer.h"
-#include "server/http/answer_envelope.h"
-#include "server/http/protocol.h"
-#include "server/http/wire_codec.h"
+#include "wire/answer_envelope.h"
+#include "wire/backend_protocol.h"
+#include "wire/json_codec.h"
 
 #include <optional>
 #include <variant>

@@ -2,7 +2,7 @@
 
 #include "platform/backend/backend_http_connection.h"
 #include "platform/backend_client.h"
-#include "server/http/wire_operations.h"
+#include "wire/backend_operations.h"
 
 #include "engine/app.h"
 #include "engine/lifetime.h"

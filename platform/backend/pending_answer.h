@@ -2,7 +2,7 @@
 
 #include "platform/backend/answer_conversion.h"
 #include "platform/backend_client.h"
-#include "server/backend/backend.h"
+#include "wire/backend_results.h"
 
 #include "engine/app.h"
 #include "engine/lifetime.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/realtime_login.h"
-#include "server/realtime/hub_types.h"
+#include "wire/realtime_values.h"
 
 #include "engine/app.h"
 

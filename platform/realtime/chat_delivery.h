@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/chat_client.h"
-#include "server/realtime/chat_messages.h"
+#include "wire/chat_messages.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/room_client.h"
-#include "server/realtime/room_messages.h"
+#include "wire/room_messages.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "platform/realtime/background_keep_alive.h"
 
-#include "server/ws/frame_codec.h"
+#include "wire/frame_codec.h"
 
 #include <utility>
 #include <variant>

@@ -3,7 +3,7 @@
 #include "platform/chat_client.h"
 #include "platform/realtime/chat_delivery.h"
 #include "platform/realtime/ws_connection.h"
-#include "server/realtime/chat_messages.h"
+#include "wire/chat_messages.h"
 
 #include <cstdint>
 #include <memory>

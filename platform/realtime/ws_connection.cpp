@@ -1,6 +1,6 @@
 #include "platform/realtime/ws_connection.h"
 
-#include "server/ws/frame_codec.h"
+#include "wire/frame_codec.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/post.hpp>

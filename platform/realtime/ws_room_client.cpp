@@ -1,6 +1,6 @@
 #include "platform/realtime/ws_room_client.h"
 
-#include "server/ws/frame_codec.h"
+#include "wire/frame_codec.h"
 
 #include <utility>
 #include <variant>

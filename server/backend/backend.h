@@ -2,6 +2,7 @@
 
 #include "server/backend/outbox.h"
 #include "server/backend/store.h"
+#include "wire/backend_results.h"
 
 #include <chrono>
 #include <cstdint>
@@ -18,48 +19,6 @@
 // transport: each operation takes the caller's session ticket (where one is needed) and
 // returns a result or an error. Safe to call from several threads.
 namespace backend {
-
-// The same numbers as the game's BackendErrorCode.
-enum class ErrorCode : int {
-    InvalidRequest = 1000,
-    NotSignedIn = 1001,
-    NotAllowed = 1002,
-    AccountNotFound = 1003,
-    InvalidCredentials = 1004,
-    EmailTaken = 1005,
-    InvalidEmail = 1006,
-    InvalidPassword = 1007,
-    LimitExceeded = 1008,
-    InvalidCode = 1009,
-    UnknownTitle = 1010,
-    Unavailable = 1500,
-};
-
-struct Error {
-    ErrorCode code = ErrorCode::InvalidRequest;
-    std::string message; // fit to show a player; internal causes go to the server log only
-};
-
-template <typename T> using Result = std::variant<T, Error>;
-struct Done {};
-
-struct Login {
-    std::string playerId;
-    bool newlyCreated = false;
-    std::string sessionTicket;
-};
-
-struct DataEntry {
-    std::string value;
-    std::int64_t lastUpdatedMs = 0;
-    bool publicRead = false;
-};
-using PlayerData = std::map<std::string, DataEntry>;
-
-struct Friend {
-    std::string playerId;
-    std::string displayName;
-};
 
 // Bounds on every request; over them the answer is LimitExceeded.
 struct Limits {

@@ -2,9 +2,9 @@
 
 #include "server/backend/backend.h"
 #include "server/http/listener.h"
-#include "server/http/protocol.h"
 #include "server/http/server_log.h"
 #include "server/http/session.h"
+#include "wire/backend_protocol.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>

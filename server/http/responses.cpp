@@ -1,6 +1,6 @@
 #include "server/http/responses.h"
 
-#include "server/http/answer_envelope.h"
+#include "wire/answer_envelope.h"
 
 #include <boost/beast/http/field.hpp>
 

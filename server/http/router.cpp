@@ -1,8 +1,8 @@
 #include "server/http/router.h"
 
-#include "server/http/protocol.h"
 #include "server/http/server_log.h"
-#include "server/http/wire_codec.h"
+#include "wire/backend_protocol.h"
+#include "wire/json_codec.h"
 
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/verb.hpp>

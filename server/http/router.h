@@ -3,7 +3,7 @@
 #include "server/backend/backend.h"
 #include "server/http/responses.h"
 #include "server/http/server_log.h"
-#include "server/http/wire_operations.h"
+#include "wire/backend_operations.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "server/http/session.h"
 
-#include "server/http/protocol.h"
+#include "wire/backend_protocol.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/error.hpp>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "server/realtime/chat_messages.h"
 #include "server/realtime/hub_types.h"
 #include "server/realtime/session_table.h"
+#include "wire/chat_messages.h"
 
 #include <cstddef>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/realtime/hub_types.h"
+#include "wire/realtime_values.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,14 +11,6 @@
 #include <vector>
 
 namespace realtime {
-
-// One item of a list content.
-using Atom = std::variant<std::int32_t, std::string>;
-
-// An event's content or a property's value: nothing, a 32-bit integer, a text, or a short list.
-using Content = std::variant<std::monostate, std::int32_t, std::string, std::vector<Atom>>;
-
-using Properties = std::map<std::string, Content>;
 
 // Bytes a content stands for when measured against the limits (texts by length, integers 4).
 std::size_t contentSize(const Content& content);

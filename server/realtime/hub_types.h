@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wire/realtime_values.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -18,14 +20,6 @@ using Time = std::chrono::milliseconds;
 // A connected client as the transport knows it; never reused within a hub.
 using SessionId = std::uint64_t;
 
-// The custom authentication a client presents.
-struct Credentials {
-    std::string username;   // the backend player id
-    std::string token;      // issued by the backend for that player
-    std::string appId;      // the application the client means to reach
-    std::string appVersion; // the client's version: only the version a hub serves gets in
-};
-
 // What a hub serves: clients must name its application id and version. Their tokens are bound
 // to `tokenAppId`, which differs from `appId` where a service accepts another's tokens (chat
 // takes the room service's).
@@ -40,29 +34,7 @@ struct ServiceIdentity {
 using TokenVerifier = std::function<std::optional<std::string>(
     const std::string& token, const std::string& username, const std::string& appId)>;
 
-enum class HubError {
-    AuthenticationFailed,
-    InvalidRequest, // malformed or not allowed in the client's current state
-    NameTaken,
-    RoomMissing,
-    RoomFull,
-    RoomClosed,
-    NoMatchFound,
-    LimitExceeded,
-};
-
-struct Failure {
-    HubError code = HubError::InvalidRequest;
-    std::string message; // fit to show a player
-};
-
 template <typename T> using Result = std::variant<T, Failure>;
-
-// The last message a session receives when the hub itself ends it (no heartbeat, queue
-// full, signed in elsewhere); the transport then closes the connection.
-struct Disconnected {
-    std::string reason;
-};
 
 // A fixed one-second window counting what one party did, to bound the work it can cause.
 struct RateWindow {

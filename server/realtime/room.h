@@ -1,6 +1,7 @@
 #pragma once
 
-#include "server/realtime/room_messages.h"
+#include "server/realtime/hub_types.h"
+#include "wire/room_messages.h"
 
 #include <map>
 #include <set>

@@ -3,8 +3,8 @@
 #include "server/realtime/content.h"
 #include "server/realtime/hub_types.h"
 #include "server/realtime/room.h"
-#include "server/realtime/room_messages.h"
 #include "server/realtime/session_table.h"
+#include "wire/room_messages.h"
 
 #include <cstddef>
 #include <cstdint>

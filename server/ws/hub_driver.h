@@ -1,7 +1,8 @@
 #pragma once
 
-#include "server/ws/frame_codec.h"
 #include "server/ws/hub_port.h"
+#include "server/ws/request_frames.h"
+#include "wire/frame_codec.h"
 
 #include <chrono>
 #include <map>
@@ -116,7 +117,7 @@ template <typename Hub, typename Codec> class HubDriver final : public HubPort {
 struct RoomCodec {
     using Message = RoomMessage;
     static void apply(RoomHub& hub, SessionId session, const nlohmann::json& frame, Time now) {
-        wire::applyRoomFrame(hub, session, frame, now);
+        applyRoomFrame(hub, session, frame, now);
     }
     static std::string write(const RoomMessage& message) { return wire::writeRoomMessage(message); }
     // Every lobby member gets the same list; a newer one makes a waiting one worthless.
@@ -132,7 +133,7 @@ struct RoomCodec {
 struct ChatCodec {
     using Message = ChatMessage;
     static void apply(ChatHub& hub, SessionId session, const nlohmann::json& frame, Time now) {
-        wire::applyChatFrame(hub, session, frame, now);
+        applyChatFrame(hub, session, frame, now);
     }
     static std::string write(const ChatMessage& message) { return wire::writeChatMessage(message); }
     static std::shared_ptr<const void> sharedBody(const ChatMessage&) { return nullptr; }

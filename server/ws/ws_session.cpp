@@ -1,6 +1,6 @@
 #include "server/ws/ws_session.h"
 
-#include "server/ws/frame_codec.h"
+#include "wire/frame_codec.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>

@@ -17,8 +17,8 @@ endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/../cli_checks.cmake)
 
 run_server(0 --help)
-foreach(flag --data --listen --title --realtime-app --chat-app --app-version --threads
-            --max-connections-per-address --help SIGTERM)
+foreach(flag --data --listen --title --realtime-app --chat-app --app-version --threads --heartbeat
+             --max-connections-per-address --help SIGTERM)
   string(FIND "${out}" "${flag}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "--help does not explain ${flag}:\n${out}")
@@ -44,6 +44,11 @@ expect_refusal("--threads wants a number from 1 to 64")
 foreach(count 0 65536 9x)
   run_server(2 --data "${data}" --max-connections-per-address ${count})
   expect_refusal("--max-connections-per-address wants a number from 1 to 65535")
+endforeach()
+# Below the clients' 5 s pings every idle session would be ended.
+foreach(heartbeat 0 5 601 7s -6)
+  run_server(2 --data "${data}" --heartbeat "${heartbeat}")
+  expect_refusal("--heartbeat wants seconds from 6 to 600")
 endforeach()
 run_server(2 --data "${data}" --title "4A 7E")
 expect_refusal("--title wants")

@@ -1,9 +1,9 @@
 // The JSON forms of the protocol's messages: what is written reads back the same, and what a
 // reader refuses.
 
-#include "server/http/answer_envelope.h"
-#include "server/http/wire_codec.h"
-#include "server/http/wire_messages.h"
+#include "wire/answer_envelope.h"
+#include "wire/backend_messages.h"
+#include "wire/json_codec.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

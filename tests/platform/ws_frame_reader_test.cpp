@@ -2,11 +2,10 @@
 // every hub message survives the trip, and a frame that is malformed or out of range is
 // refused with the field named.
 
-#include "server/ws/frame_codec.h"
+#include "wire/frame_codec.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +81,47 @@ TEST(WsFrameReader, ARefusedConnectReadsAsDisconnectedWithTheServersReason) {
     EXPECT_EQ(std::get<Disconnected>(chat).reason, "The token has expired.");
 }
 
+// The refusal of a server frame, or empty when it reads.
+std::string refusalOf(const std::string& frame) {
+    try {
+        wire::readRoomMessage(wire::parseFrame(frame));
+        return "";
+    } catch (const wire::WireError& error) {
+        return error.what();
+    }
+}
+
+TEST(WsFrameReader, NumbersReadUpToTheirBoundsAndOnlyTheFrameItselfHasAType) {
+    const std::string master = R"({"type":"MasterChanged","masterActor":)";
+    const std::string event = R"({"type":"EventReceived","code":1,"senderActor":1,"content":)";
+    const std::string outOfRange =
+        R"(The field "masterActor" must be a whole number from -2147483648 to 2147483647.)";
+    const std::string notContent = R"(The field "content" must be null, a 32-bit whole number, )"
+                                   "a text, or a list of those numbers and texts.";
+    const struct {
+        std::string frame;
+        std::string refusal; // empty: read
+    } cases[] = {
+        {master + "2147483647}", ""},
+        {master + "-2147483648}", ""},
+        {master + "2147483648}", outOfRange},
+        {master + "-2147483649}", outOfRange},
+        {master + "18446744073709551615}", outOfRange},
+        {master + "1.0}", outOfRange},
+        {master + "\"1\"}", outOfRange},
+        {event + "[-2147483648,2147483647]}", ""},
+        {event + "2147483648}", notContent},
+        {event + "[1,-2147483649]}", notContent},
+        {R"({"type":"PlayerEntered","type2":1,"actorNumber":1,"nickName":"a","userId":"a"})",
+         R"(The field "type2" is not part of this frame.)"},
+        {R"({"type":"RoomList","rooms":[{"type":"x","name":"r","playerCount":1,"maxPlayers":4,
+             "isOpen":true,"lobbyProperties":{}}]})",
+         R"(The field "rooms[0].type" is not part of this frame.)"},
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(refusalOf(item.frame), item.refusal) << item.frame;
+}
+
 TEST(WsFrameReader, MalformedServerFramesAreRefusedNamingTheField) {
     const struct {
         std::string frame;
@@ -110,52 +150,6 @@ TEST(WsFrameReader, MalformedServerFramesAreRefusedNamingTheField) {
             EXPECT_NE(std::string(error.what()).find(refusal.named), std::string::npos)
                 << refusal.frame << " -> " << error.what();
         }
-    }
-}
-
-// A full hub of rooms with the longest names and lobby properties allowed, in plain letters and
-// in control characters (which the wire escapes to six bytes each): the lobby's list still
-// reaches a client in one frame it accepts.
-TEST(WsFrameReader, TheLobbyListAtTheRoomLimitFitsOneFrame) {
-    for (const char letter : {'n', '\x01'}) {
-        const RoomLimits limits;
-        auto verify = [](const std::string&, const std::string& user, const std::string&) {
-            return std::optional<std::string>(user);
-        };
-        RoomHub hub(RoomHubConfig{{"app", "1", "app"}, verify, limits});
-        auto connect = [&](const std::string& user) {
-            return std::get<SessionId>(hub.connect(Credentials{user, "t", "app", "1"}, Time{0}));
-        };
-        const std::size_t keyLength = 8;
-        const std::size_t valueLength = limits.maxLobbyPropertyBytes - keyLength;
-        for (std::size_t i = 0; i < limits.maxRooms; ++i) {
-            const std::string index = std::to_string(i);
-            RoomOptions options;
-            options.name = std::string(limits.maxRoomNameLength - index.size(), letter) + index;
-            options.customProperties = {
-                {std::string(keyLength, 'k'), std::string(valueLength, letter)}};
-            options.lobbyProperties = {std::string(keyLength, 'k')};
-            const SessionId creator = connect("u" + index);
-            hub.createRoom(creator, options);
-            ASSERT_EQ(hub.roomCount(), i + 1) << "room " << i << " refused";
-            hub.drain(creator);
-        }
-        const SessionId watcher = connect("watcher");
-        hub.joinLobby(watcher);
-        std::vector<std::string> frames;
-        for (const RoomMessage& message : hub.drain(watcher)) {
-            frames.push_back(wire::writeRoomMessage(message));
-        }
-        for (const std::string& frame : frames) {
-            EXPECT_LE(frame.size(), wire::kMaxFrameBytes);
-        }
-        const auto list = std::find_if(frames.begin(), frames.end(), [](const std::string& frame) {
-            return frame.find("\"RoomList\"") != std::string::npos;
-        });
-        ASSERT_NE(list, frames.end());
-        const RoomMessage read = wire::readRoomMessage(wire::parseFrame(*list));
-        EXPECT_GE(std::get<RoomList>(read).rooms->size(),
-                  letter == 'n' ? limits.maxListedRooms : 1u);
     }
 }
 

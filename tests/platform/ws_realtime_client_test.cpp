@@ -12,7 +12,11 @@
 #include "engine/app.h"
 #include "engine/world.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -31,6 +35,8 @@ const std::string kTitle = "4A7E1";
 const std::string kRealtimeApp = "ws-client-app";
 const std::string kChatApp = "ws-client-chat";
 const std::string kVersion = "1.4";
+// The server's silence limit: past the 5 s pings of both ends, short enough to wait beyond.
+constexpr auto kHeartbeat = 7s;
 
 RealtimeLogin loginTo(const std::string& appId, const std::string& id, const std::string& token) {
     return RealtimeLogin{appId, kVersion, id, token};
@@ -67,10 +73,10 @@ class WsRealtimeClientTest : public ::testing::Test {
     void SetUp() override {
         server = std::make_unique<ServerProcess>(
             LUDO_SERVER_BINARY,
-            std::vector<std::string>{"--data", (dir.path() / "data").string(), "--listen",
-                                     "127.0.0.1:0", "--title", kTitle, "--realtime-app",
-                                     kRealtimeApp, "--chat-app", kChatApp, "--app-version",
-                                     kVersion, "--threads", "2"},
+            std::vector<std::string>{
+                "--data", (dir.path() / "data").string(), "--listen", "127.0.0.1:0", "--title",
+                kTitle, "--realtime-app", kRealtimeApp, "--chat-app", kChatApp, "--app-version",
+                kVersion, "--threads", "2", "--heartbeat", std::to_string(kHeartbeat.count())},
             dir.path() / "server.log");
         alice = std::make_unique<Player>(world, "alice", server->port());
         bob = std::make_unique<Player>(world, "bob", server->port());
@@ -314,7 +320,7 @@ TEST_F(WsRealtimeClientTest, AnIdleConnectionOutlivesTheServersSilenceLimit) {
     std::string lost;
     alice->rooms.callbacks.OnDisconnected = [&](const std::string& reason) { lost = reason; };
     alice->chat.callbacks.OnDisconnected = [&](const std::string& reason) { lost = reason; };
-    EXPECT_FALSE(until([&] { return !lost.empty(); }, 12)) << lost;
+    EXPECT_FALSE(until([&] { return !lost.empty(); }, (kHeartbeat + 2s).count())) << lost;
 
     bool inLobby = false;
     std::vector<std::string> subscribed;
@@ -326,6 +332,43 @@ TEST_F(WsRealtimeClientTest, AnIdleConnectionOutlivesTheServersSilenceLimit) {
     alice->chat.Subscribe({"lobby"});
     ASSERT_TRUE(until([&] { return inLobby && !subscribed.empty(); }));
     EXPECT_EQ(subscribed, std::vector<std::string>{"lobby"});
+}
+
+// A connection that stops reading answers no ping: its session ends at the server's silence
+// limit, which a session answering pings (as every read does) would long outlive.
+TEST_F(WsRealtimeClientTest, ASilentSessionIsEndedAtTheHeartbeatLimit) {
+    namespace beast = boost::beast;
+    boost::asio::io_context io;
+    beast::websocket::stream<beast::tcp_stream> ws(io);
+    beast::get_lowest_layer(ws).connect(
+        {boost::asio::ip::make_address("127.0.0.1"), server->port()});
+    ws.handshake("127.0.0.1", "/v1/rooms");
+    ws.text(true);
+    ws.write(boost::asio::buffer(nlohmann::json{
+        {"type", "Connect"},
+        {"username", alice->id},
+        {"token", alice->token},
+        {"appId", kRealtimeApp},
+        {"version", kVersion}}.dump()));
+    // Reads what the server sends within `wait`; empty when nothing came.
+    const auto nextFrame = [&](std::chrono::milliseconds wait) {
+        std::string frame;
+        beast::flat_buffer buffer;
+        ws.async_read(buffer, [&](beast::error_code error, std::size_t) {
+            if (!error)
+                frame = beast::buffers_to_string(buffer.data());
+        });
+        io.restart();
+        io.run_for(wait);
+        return frame;
+    };
+    ASSERT_NE(nextFrame(5s).find("ConnectedToMaster"), std::string::npos);
+
+    std::this_thread::sleep_for(kHeartbeat + 2s);
+    // The first read answers the pings waiting; the default 10 s limit would then run anew.
+    const std::string ended = nextFrame(3s);
+    EXPECT_NE(ended.find("No heartbeat"), std::string::npos) << ended;
+    beast::get_lowest_layer(ws).socket().close();
 }
 
 TEST_F(WsRealtimeClientTest, AServerThatGoesAwayEndsInDisconnected) {

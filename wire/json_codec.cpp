@@ -1,6 +1,6 @@
-#include "server/http/wire_codec.h"
+#include "wire/json_codec.h"
 
-#include "server/http/protocol.h"
+#include "wire/backend_protocol.h"
 
 namespace backend::wire {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/realtime/hub_types.h"
+#include "wire/realtime_values.h"
 
 #include <string>
 #include <variant>

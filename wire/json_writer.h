@@ -1,6 +1,7 @@
 #pragma once
 
-#include "server/http/wire_fields.h"
+#include "wire/field_writer.h"
+#include "wire/fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,38 +13,30 @@
 
 namespace backend::wire {
 
-// Writes the fields of one message into a JSON object.
-class JsonWriter {
+// Writes the fields of one request or answer body into a JSON object.
+class JsonWriter : public json_fields::FieldWriter {
   public:
-    explicit JsonWriter(nlohmann::json& out) : out_(out) { out_ = nlohmann::json::object(); }
+    template <typename T> using FieldsOf = Fields<T>;
 
-    void operator()(const char* name, const std::string& value) { out_[name] = value; }
-    void operator()(const char* name, bool value) { out_[name] = value; }
+    explicit JsonWriter(nlohmann::json& out) : FieldWriter(out) {}
+
+    using FieldWriter::operator();
     void operator()(const char* name, std::int64_t value) { out_[name] = value; }
     void operator()(const char* name, const std::map<std::string, std::string>& value) {
         out_[name] = value;
     }
     template <typename T> void operator()(const char* name, const std::map<std::string, T>& value) {
         nlohmann::json& object = out_[name] = nlohmann::json::object();
-        for (const auto& [key, item] : value) {
-            JsonWriter nested(object[key]);
-            Fields<T>::visit(nested, item);
-        }
+        for (const auto& [key, item] : value)
+            json_fields::writeObject<JsonWriter>(object[key], item);
     }
     template <typename T> void operator()(const char* name, const std::vector<T>& value) {
-        nlohmann::json& array = out_[name] = nlohmann::json::array();
-        for (const T& item : value) {
-            JsonWriter nested(array.emplace_back());
-            Fields<T>::visit(nested, item);
-        }
+        objects<JsonWriter>(name, value);
     }
     // A two-valued field carried as one of two names.
     void choice(const char* name, bool value, std::string_view ifFalse, std::string_view ifTrue) {
         out_[name] = value ? ifTrue : ifFalse;
     }
-
-  private:
-    nlohmann::json& out_;
 };
 
 } // namespace backend::wire

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "server/realtime/content.h"
-#include "server/realtime/hub_types.h"
+#include "wire/realtime_values.h"
 
 #include <cstdint>
 #include <memory>

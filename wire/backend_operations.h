@@ -1,7 +1,7 @@
 #pragma once
 
-#include "server/backend/backend.h"
-#include "server/http/wire_messages.h"
+#include "wire/backend_messages.h"
+#include "wire/backend_results.h"
 
 #include <string_view>
 #include <vector>

@@ -1,30 +1,17 @@
-#include "server/ws/frame_fields.h"
+#include "wire/frame_fields.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace realtime::wire {
 
+namespace {
+
+constexpr json_fields::FieldReader::Kind kFrame{"A frame must be a JSON object.", "frame", "type"};
+
+} // namespace
+
 FrameReader::FrameReader(const nlohmann::json& in, std::string where)
-    : in_(in), where_(std::move(where)) {
-    if (!in_.is_object())
-        throw WireError(where_.empty() ? "A frame must be a JSON object."
-                                       : "The field \"" + where_ + "\" must be an object.");
-}
-
-void FrameReader::operator()(const char* name, std::string& value) {
-    const nlohmann::json& field = member(name);
-    if (!field.is_string())
-        refuse(name, "must be a text");
-    value = field.get<std::string>();
-}
-
-void FrameReader::operator()(const char* name, bool& value) {
-    const nlohmann::json& field = member(name);
-    if (!field.is_boolean())
-        refuse(name, "must be true or false");
-    value = field.get<bool>();
-}
+    : FieldReader(in, std::move(where), kFrame) {}
 
 void FrameReader::operator()(const char* name, int& value) {
     value = int(integer(name, std::numeric_limits<std::int32_t>::min(),
@@ -75,53 +62,18 @@ void FrameReader::operator()(const char* name, std::vector<std::string>& value) 
     }
 }
 
-void FrameReader::finish() const {
-    for (const auto& [key, item] : in_.items()) {
-        if (where_.empty() && key == "type")
-            continue;
-        if (std::find(read_.begin(), read_.end(), key) == read_.end())
-            throw WireError("The field \"" + path(key) + "\" is not part of this frame.");
-    }
-}
-
-const nlohmann::json* FrameReader::find(const char* name) {
-    read_.emplace_back(name);
-    const auto found = in_.find(name);
-    return found == in_.end() ? nullptr : &*found;
-}
-
-const nlohmann::json& FrameReader::member(const char* name) {
-    const nlohmann::json* field = find(name);
-    if (field == nullptr)
-        throw WireError("The field \"" + path(name) + "\" is missing.");
-    return *field;
-}
-
 std::int64_t FrameReader::integer(const char* name, std::int64_t low, std::int64_t high) {
-    const nlohmann::json& field = member(name);
-    const std::string range = "from " + std::to_string(low) + " to " + std::to_string(high);
-    if (field.is_number_unsigned()) {
-        if (field.get<std::uint64_t>() <= std::uint64_t(high))
-            return std::int64_t(field.get<std::uint64_t>());
-    } else if (field.is_number_integer()) {
-        const std::int64_t number = field.get<std::int64_t>();
-        if (number >= low && number <= high)
-            return number;
-    }
-    refuse(name, "must be a whole number " + range);
+    if (const auto number = json_fields::wholeNumber(member(name), low, high))
+        return *number;
+    refuse(name,
+           "must be a whole number from " + std::to_string(low) + " to " + std::to_string(high));
 }
 
 // Nothing is null, a number a 32-bit integer, and a list holds integers and texts only.
 Content FrameReader::content(const nlohmann::json& field, const std::string& where) const {
-    const auto int32 = [&](const nlohmann::json& item) -> std::optional<std::int32_t> {
-        if (item.is_number_unsigned() &&
-            item.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int32_t>::max()))
-            return std::int32_t(item.get<std::uint64_t>());
-        if (item.is_number_integer() && !item.is_number_unsigned() &&
-            item.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-            item.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max())
-            return std::int32_t(item.get<std::int64_t>());
-        return std::nullopt;
+    const auto int32 = [](const nlohmann::json& item) {
+        return json_fields::wholeNumber(item, std::numeric_limits<std::int32_t>::min(),
+                                        std::numeric_limits<std::int32_t>::max());
     };
     const std::string refusal = "The field \"" + where +
                                 "\" must be null, a 32-bit whole number, a text, or a list of "
@@ -131,7 +83,7 @@ Content FrameReader::content(const nlohmann::json& field, const std::string& whe
     if (field.is_string())
         return field.get<std::string>();
     if (const auto number = int32(field))
-        return *number;
+        return std::int32_t(*number);
     if (!field.is_array())
         throw WireError(refusal);
     std::vector<Atom> atoms;
@@ -139,19 +91,11 @@ Content FrameReader::content(const nlohmann::json& field, const std::string& whe
         if (item.is_string())
             atoms.emplace_back(item.get<std::string>());
         else if (const auto number = int32(item))
-            atoms.emplace_back(*number);
+            atoms.emplace_back(std::int32_t(*number));
         else
             throw WireError(refusal);
     }
     return atoms;
-}
-
-std::string FrameReader::path(const std::string& name) const {
-    return where_.empty() ? name : where_ + "." + name;
-}
-
-void FrameReader::refuse(const std::string& name, const std::string& what) const {
-    throw WireError("The field \"" + path(name) + "\" " + what + ".");
 }
 
 void FrameWriter::operator()(const char* name, const Properties& value) {

@@ -1,6 +1,6 @@
-#include "server/http/answer_envelope.h"
+#include "wire/answer_envelope.h"
 
-#include "server/http/wire_codec.h"
+#include "wire/json_codec.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "server/realtime/chat_hub.h"
-#include "server/realtime/room_hub.h"
-#include "server/ws/ws_messages.h"
+#include "wire/frame_messages.h"
 
 #include <nlohmann/json.hpp>
 
 #include <string>
 #include <string_view>
 
-// Frames to hub calls and hub messages to frames. Every frame is a JSON object whose "type"
-// names it; its other members are the fields ws_messages.h lists for it.
+// The hubs' messages to frames and back. Every frame is a JSON object whose "type" names it; its
+// other members are the fields frame_messages.h lists for it.
 namespace realtime::wire {
 
 // The largest frame either side sends; a larger one ends the connection.
@@ -21,24 +19,15 @@ nlohmann::json parseFrame(std::string_view text);
 std::string frameType(const nlohmann::json& frame);
 
 template <typename Message> Message read(const nlohmann::json& frame) {
-    Message message{};
-    FrameReader reader(frame, "");
-    Fields<Message>::visit(reader, message);
-    reader.finish();
-    return message;
+    return json_fields::readObject<FrameReader, Message>(frame);
 }
 
 template <typename Message> std::string writeFrame(std::string_view type, const Message& message) {
     nlohmann::json out = nlohmann::json::object();
     out["type"] = type;
-    FrameWriter writer(out);
-    Fields<Message>::visit(writer, message);
+    json_fields::writeObject<FrameWriter>(out, message);
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
-
-// Calls the hub for a request frame; throws WireError for an unknown or malformed one.
-void applyRoomFrame(RoomHub& hub, SessionId session, const nlohmann::json& frame, Time now);
-void applyChatFrame(ChatHub& hub, SessionId session, const nlohmann::json& frame, Time now);
 
 std::string writeRoomMessage(const RoomMessage& message);
 std::string writeChatMessage(const ChatMessage& message);

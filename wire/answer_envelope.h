@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/backend/backend.h"
+#include "wire/backend_results.h"
 
 #include <nlohmann/json.hpp>
 

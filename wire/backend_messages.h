@@ -1,7 +1,7 @@
 #pragma once
 
-#include "server/backend/backend.h"
-#include "server/http/wire_fields.h"
+#include "wire/backend_results.h"
+#include "wire/fields.h"
 
 #include <map>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "server/realtime/chat_messages.h"
-#include "server/realtime/room_messages.h"
-#include "server/ws/frame_fields.h"
+#include "wire/chat_messages.h"
+#include "wire/frame_fields.h"
+#include "wire/room_messages.h"
 
 #include <cstdint>
 #include <optional>

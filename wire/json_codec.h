@@ -1,8 +1,8 @@
 #pragma once
 
-#include "server/http/json_reader.h"
-#include "server/http/json_writer.h"
-#include "server/http/wire_fields.h"
+#include "wire/fields.h"
+#include "wire/json_reader.h"
+#include "wire/json_writer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,18 +13,13 @@ namespace backend::wire {
 
 template <typename Message> nlohmann::json write(const Message& message) {
     nlohmann::json out;
-    JsonWriter writer(out);
-    Fields<Message>::visit(writer, message);
+    json_fields::writeObject<JsonWriter>(out, message);
     return out;
 }
 
 // Throws WireError naming the first field that is missing, mistyped, out of range or unknown.
 template <typename Message> Message read(const nlohmann::json& in) {
-    Message message{};
-    JsonReader reader(in, "");
-    Fields<Message>::visit(reader, message);
-    reader.finish();
-    return message;
+    return json_fields::readObject<JsonReader, Message>(in);
 }
 
 // Parses untrusted text; refuses what is not JSON or nests deeper than kMaxJsonDepth.
