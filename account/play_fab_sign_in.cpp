@@ -1,9 +1,9 @@
 #include "account/play_fab_sign_in.h"
 
-#include "account/email_rule.h"
 #include "account/facebook_manager.h"
 #include "account/play_fab_player_data.h"
 #include "core/screen_refs.h"
+#include "wire/email_rule.h"
 
 #include "core/game_manager.h"
 #include "core/player_data.h"
@@ -58,6 +58,12 @@ std::size_t characterCount(std::string_view text) {
         if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80)
             ++count;
     return count;
+}
+
+// A busy or throttled server: its message says to wait, and for how long; nothing was refused.
+bool asksToWait(const BackendError& error) {
+    return error.code == static_cast<int>(BackendErrorCode::Busy) ||
+           error.code == static_cast<int>(BackendErrorCode::TooManyAttempts);
 }
 
 void showLoadingScreen(const engine::Ref<FacebookManager>& facebook) {
@@ -151,17 +157,27 @@ void PlayFabSignIn::signInWithEmail(const std::string& email, const std::string&
         }),
         lifetime().guard([this, email, remembered](const BackendError& error) {
             signInPending_ = false;
-            setShown(loginInvalidEmailorPassword, true);
+            showSignInRefusal(error);
             engine::Debug::Log("Error logging in player with custom ID: " + error.message);
             if (!remembered)
                 return;
             // Trying them again would refuse the player for good: from now on the window's
             // fields count, and the credentials stay remembered until a sign-in replaces them.
-            rememberedRefused_ = true;
+            // A server that asks to wait refused nothing: they are tried again.
+            rememberedRefused_ = !asksToWait(error);
             screen_refs::setFieldText(loginEmail, email);
             if (FacebookManager* facebook = fbManager.get())
                 facebook->showEmailLoginWindow();
         }));
+}
+
+void PlayFabSignIn::showSignInRefusal(const BackendError& error) {
+    const engine::Element* note = loginInvalidEmailorPassword.get();
+    if (!note)
+        return;
+    if (!refusedText_)
+        refusedText_ = note->text();
+    showText(loginInvalidEmailorPassword, asksToWait(error) ? error.message : *refusedText_);
 }
 
 void PlayFabSignIn::signedInWithEmail(const LoginResult& result, const std::string& email,
@@ -252,8 +268,10 @@ void PlayFabSignIn::resetPassword() {
         textOf(resetPasswordEmail), lifetime().guard([this] {
             showText(resetPasswordInformationText, "Email sent to your address. Check your inbox");
         }),
-        lifetime().guard([this](const BackendError&) {
-            showText(resetPasswordInformationText, "Account with specified email doesn't exist");
+        lifetime().guard([this](const BackendError& error) {
+            showText(resetPasswordInformationText,
+                     asksToWait(error) ? error.message
+                                       : "Account with specified email doesn't exist");
         }));
 }
 

@@ -7,6 +7,7 @@
 #include "engine/widgets.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class FacebookManager;
@@ -63,6 +64,9 @@ class PlayFabSignIn : public PlayFabPart {
     // the e-mail account as the way to sign in.
     void rememberEmailAccount(const std::string& email, const std::string& password);
     bool startSignIn();
+    // The refused-credentials element, in its own words for refused credentials and in the
+    // server's for a server asking to wait.
+    void showSignInRefusal(const BackendError& error);
 
     // The manager's player id, which a completed sign-in sets.
     std::string& PlayFabId;
@@ -70,6 +74,8 @@ class PlayFabSignIn : public PlayFabPart {
     std::function<void()> signedIn_;
     // Said once: the password could not be kept on this device.
     bool passwordNotRememberedLogged_ = false;
+    // The refused-credentials element's own text, kept while it shows the server's words.
+    std::optional<std::string> refusedText_;
     // The remembered credentials were refused in this run: the window's fields are used.
     bool rememberedRefused_ = false;
     // A sign-in request is out: another tap before its answer would sign in twice (two room

@@ -23,10 +23,12 @@ enum class BackendErrorCode : int {
     EmailTaken = 1005,         // registration with an address that has an account
     InvalidEmail = 1006,
     InvalidPassword = 1007,
-    LimitExceeded = 1008, // too large, too many keys, too long
-    InvalidCode = 1009,   // unknown, used or expired recovery code
-    UnknownTitle = 1010,  // the request names another game
-    Unavailable = 1500,   // the service could not be reached or failed inside
+    LimitExceeded = 1008,   // too large, too many keys, too long
+    InvalidCode = 1009,     // unknown, used or expired recovery code
+    UnknownTitle = 1010,    // the request names another game
+    Busy = 1011,            // the server hashes as many passwords as it can; try again soon
+    TooManyAttempts = 1012, // too many failures or requests for an account or address for now
+    Unavailable = 1500,     // the service could not be reached or failed inside
 };
 
 enum class DataPermission { Private, Public };

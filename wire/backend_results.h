@@ -21,6 +21,8 @@ enum class ErrorCode : int {
     LimitExceeded = 1008,
     InvalidCode = 1009,
     UnknownTitle = 1010,
+    Busy = 1011,            // every password-hashing thread is taken; try again in a moment
+    TooManyAttempts = 1012, // throttled: too many failures or requests for an account or address
     Unavailable = 1500,
 };
 

@@ -61,6 +61,9 @@ std::string usage() {
     return text;
 }
 
+// Recovery mails asked for and not yet written; past that the answer is Busy.
+constexpr std::size_t kMailsWaiting = 64;
+
 // Clients that never answer the close of their WebSocket are not waited for beyond this.
 constexpr std::chrono::seconds kRealtimeStopGrace{1};
 
@@ -77,7 +80,7 @@ realtime::ws::RealtimeServiceConfig realtimeConfig(const backend::Backend& backe
     config.chat.verifyToken = verify;
     config.rooms.limits.heartbeatTimeout = std::chrono::seconds(flags.heartbeatSeconds);
     config.chat.limits.heartbeatTimeout = config.rooms.limits.heartbeatTimeout;
-    config.maxConnectionsPerAddress = flags.maxConnectionsPerAddress;
+    config.maxConnectionsPerAddress = std::size_t(flags.maxConnectionsPerAddress);
     return config;
 }
 
@@ -115,6 +118,13 @@ int main(int argc, char** argv) {
 
     backend::ServiceOptions serviceOptions;
     serviceOptions.log = [](const std::string& line) { writeLog(LogLevel::Error, line); };
+    backend::Config& limits = serviceOptions.backend;
+    limits.hashThreads = static_cast<std::size_t>(flags.hashThreads);
+    limits.hashQueue = limits.hashThreads;
+    limits.signInFailuresPerAccount.attempts = flags.accountFailures;
+    limits.signInFailuresPerAddress.attempts = flags.addressFailures;
+    limits.newAccountsPerAddress.attempts = flags.newAccounts;
+    limits.mailPool = std::make_shared<backend::WorkPool>(1, kMailsWaiting);
     auto opened = backend::BackendService::open(flags.data, flags.title, std::move(serviceOptions));
     if (const auto* problem = std::get_if<std::string>(&opened)) {
         std::cerr << "ludo-server: " << *problem << '\n';
@@ -132,7 +142,7 @@ int main(int argc, char** argv) {
     backend::web::HttpServerOptions serverOptions;
     serverOptions.endpoint = flags.listen;
     serverOptions.threads = flags.threads;
-    serverOptions.maxConnectionsPerAddress = flags.maxConnectionsPerAddress;
+    serverOptions.maxConnectionsPerAddress = std::size_t(flags.maxConnectionsPerAddress);
     serverOptions.log = writeLog;
     serverOptions.upgrade = backend::web::UpgradeHook{
         realtime::ws::RealtimeService::serves,

@@ -7,13 +7,15 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
 namespace net = boost::asio;
 
 const char* const kServerUsage =
     R"(Usage: ludo-server --data DIR [--listen ADDR:PORT] [--title ID] [--realtime-app ID]
                   [--chat-app ID] [--app-version V] [--threads N] [--heartbeat S]
-                  [--max-connections-per-address N]
+                  [--hash-threads N] [--account-failures N] [--address-failures N]
+                  [--new-accounts N] [--max-connections-per-address N]
 
 Serves the player backend (accounts, player data, friends, realtime tokens) over HTTP+JSON,
 and the room and chat services over WebSocket (/v1/rooms, /v1/chat) on the same address,
@@ -37,12 +39,30 @@ as docs/PROTOCOL.md describes, from one data folder.
   --threads N         IO threads answering requests, 1 to 64 (default 4)
   --heartbeat S       seconds a room or chat session may stay silent before it is ended,
                       6 to 600 (default 10); clients ping every 5 s, so it must be longer
+  --hash-threads N    threads hashing passwords (argon2id, 64 MiB each), 1 to 16 (default
+                      2), apart from the IO threads; as many more hashes may wait for them.
+                      Past that a sign-in, registration or password reset is answered at
+                      once with Busy (1011, HTTP 503: try again in a few seconds).
+  --account-failures N
+                      wrong passwords for one account, from anywhere, before its sign-ins
+                      are refused for the rest of 15 minutes (default 5; 0: no limit)
+  --address-failures N
+                      wrong passwords from one client address (an IPv6 client: its /64),
+                      for any account, before its sign-ins are refused for the rest of 15
+                      minutes (default 20; 0: no limit)
+  --new-accounts N    new accounts (guests and registrations) one client address may make
+                      per hour (default 10; 0: no limit)
   --max-connections-per-address N
                       connections one client address may hold open, 1 to 65535, for
                       HTTP and for WebSocket each (default 64; an IPv6 client counts
                       by its /64); more are refused with a reason, so that one client
                       cannot lock the others out
   --help              shows this text
+
+Refused for those limits, a request gets TooManyAttempts (1012, HTTP 429) with the minutes
+to wait. Recovery mails are limited to 3 an hour per address and 10 an hour per client
+address, and are written after the answer, which is the same for an address without an
+account.
 
 Once listening it prints one line, "ludo-server listening on ADDR:PORT", with the actual
 port. Every request is logged to standard error (method, path, status, time taken).
@@ -102,6 +122,18 @@ bool isTitleId(std::string_view title) {
            });
 }
 
+// A whole number from `lo` to `hi` into `value`, or what is wrong with it.
+std::optional<std::string> readCount(std::string_view option, std::string_view text, int lo, int hi,
+                                     int& value) {
+    const auto number = flag_values::parseInRange(text, lo, hi);
+    if (number) {
+        value = *number;
+        return std::nullopt;
+    }
+    return std::string(option) + " wants a number from " + std::to_string(lo) + " to " +
+           std::to_string(hi) + ", not " + flag_values::quoted(text);
+}
+
 std::optional<std::string> appIdProblem(std::string_view option, const std::string& app) {
     if (isRealtimeAppId(app))
         return std::nullopt;
@@ -109,16 +141,29 @@ std::optional<std::string> appIdProblem(std::string_view option, const std::stri
            app.substr(0, 40) + "'";
 }
 
-constexpr flag_table::Flag kFlags[] = {
-    {"--listen"},       {"--data"},      {"--title"},
-    {"--realtime-app"}, {"--chat-app"},  {"--app-version"},
-    {"--threads"},      {"--heartbeat"}, {"--max-connections-per-address"}};
+constexpr flag_table::Flag kFlags[] = {{"--listen"},
+                                       {"--data"},
+                                       {"--title"},
+                                       {"--realtime-app"},
+                                       {"--chat-app"},
+                                       {"--app-version"},
+                                       {"--threads"},
+                                       {"--heartbeat"},
+                                       {"--hash-threads"},
+                                       {"--account-failures"},
+                                       {"--address-failures"},
+                                       {"--new-accounts"},
+                                       {"--max-connections-per-address"}};
 
 ParsedFlags serverFlags(const flag_table::GivenFlags& given, const ServerFlags& defaults) {
     const auto listen = given.value("--listen"), data = given.value("--data"),
                title = given.value("--title"), realtimeApp = given.value("--realtime-app"),
                chatApp = given.value("--chat-app"), appVersion = given.value("--app-version"),
                threads = given.value("--threads"), heartbeat = given.value("--heartbeat"),
+               hashThreads = given.value("--hash-threads"),
+               accountFailures = given.value("--account-failures"),
+               addressFailures = given.value("--address-failures"),
+               newAccounts = given.value("--new-accounts"),
                perAddress = given.value("--max-connections-per-address");
     ServerFlags flags = defaults;
     if (!data || data->empty())
@@ -156,13 +201,21 @@ ParsedFlags serverFlags(const flag_table::GivenFlags& given, const ServerFlags& 
                    flag_values::quoted(*heartbeat);
         flags.heartbeatSeconds = *value;
     }
-    if (perAddress) {
-        const auto value = flag_values::parseInRange(*perAddress, 1, 65535);
-        if (!value)
-            return "--max-connections-per-address wants a number from 1 to 65535, not " +
-                   flag_values::quoted(*perAddress);
-        flags.maxConnectionsPerAddress = std::size_t(*value);
-    }
+    if (hashThreads)
+        if (auto problem = readCount("--hash-threads", *hashThreads, 1, 16, flags.hashThreads))
+            return *problem;
+    constexpr int kMostAttempts = 1000000;
+    for (const auto& [option, text, value] :
+         {std::tuple{"--account-failures", accountFailures, &flags.accountFailures},
+          std::tuple{"--address-failures", addressFailures, &flags.addressFailures},
+          std::tuple{"--new-accounts", newAccounts, &flags.newAccounts}})
+        if (text)
+            if (auto problem = readCount(option, *text, 0, kMostAttempts, *value))
+                return *problem;
+    if (perAddress)
+        if (auto problem = readCount("--max-connections-per-address", *perAddress, 1, 65535,
+                                     flags.maxConnectionsPerAddress))
+            return *problem;
     return flags;
 }
 

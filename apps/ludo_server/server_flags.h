@@ -21,7 +21,12 @@ struct ServerFlags {
     int threads = 4;
     // A realtime session not heard from for this long is ended.
     int heartbeatSeconds = 10;
-    std::size_t maxConnectionsPerAddress = backend::web::kDefaultConnectionsPerAddress;
+    // Password hashing, and what the backend allows before it answers "wait" (0: no limit).
+    int hashThreads = 2;
+    int accountFailures = 5;  // wrong passwords per account per 15 minutes
+    int addressFailures = 20; // wrong passwords from one client address per 15 minutes
+    int newAccounts = 10;     // new accounts from one client address per hour
+    int maxConnectionsPerAddress = int(backend::web::kDefaultConnectionsPerAddress);
 };
 
 using ShowHelp = flag_table::HelpAsked;

@@ -225,8 +225,11 @@ void printLogTail(const std::filesystem::path& log) {
 
 int run(int seconds, Attack attack, const std::string& binary,
         const std::filesystem::path& folder) {
-    ServerProcess server(binary, {"--data", (folder / "data").string(), "--listen", "127.0.0.1:0"},
-                         folder / "server.log");
+    // Its guests all sign in from this machine's address.
+    ServerProcess server(
+        binary,
+        {"--data", (folder / "data").string(), "--listen", "127.0.0.1:0", "--new-accounts", "0"},
+        folder / "server.log");
     const net::ip::tcp::endpoint endpoint{net::ip::make_address_v4("127.0.0.1"), server.port()};
     GuestPool pool(GuestPool::Settings{endpoint, std::string(build_settings::playFabTitleId),
                                        std::string(build_settings::photonAppId), 8});

@@ -8,6 +8,7 @@
 #include "local_server.h"
 #include "relay_flags.h"
 #include "relay_step.h"
+#include "sign_in_storm.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -68,7 +69,9 @@ int main(int argc, char** argv) {
         if (!options.server)
             ownServer.emplace(std::vector<std::string>{
                 "--title", options.title, "--realtime-app", options.realtimeApp, "--app-version",
-                options.appVersion, "--threads", std::to_string(options.serverThreads)});
+                options.appVersion, "--threads", std::to_string(options.serverThreads),
+                // Every guest comes from this machine's address.
+                "--new-accounts", "0", "--max-connections-per-address", "65535"});
     } catch (const std::exception& failure) {
         std::cerr << "bench_relay_load: " << failure.what() << '\n';
         return 1;
@@ -86,11 +89,21 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     GuestPool guests({server, options.title, options.realtimeApp, options.clientThreads});
+    std::optional<SignInStorm> storm;
+    try {
+        storm.emplace(server, options.title, options.wrongSignIns);
+    } catch (const std::exception& failure) {
+        std::cerr << "bench_relay_load: " << failure.what() << '\n';
+        return 1;
+    }
     StepSettings settings;
     settings.target = {server, options.realtimeApp, options.appVersion};
     settings.rate = options.rate;
     settings.duration = std::chrono::seconds(options.seconds);
     settings.clientThreads = options.clientThreads;
+    // Under the storm a server may not answer in time: it starts once the first rooms are set
+    // up, and lasts to the end.
+    settings.beforeTimedPhase = [&storm] { storm->start(); };
     int held = 0;
     bool clean = true;
     for (std::size_t i = 0; i < options.rooms.size(); ++i) {
@@ -114,5 +127,15 @@ int main(int argc, char** argv) {
         held = std::max(held, settings.rooms);
     }
     std::printf("most rooms held with p99 < 50 ms: %d\n", held);
+    if (options.wrongSignIns > 0) {
+        const SignInStorm::Tally tally = storm->stop();
+        std::printf(
+            "wrong sign-ins: %d clients, %.0f answers/s over %.1f s: %lld wrong, %lld "
+            "busy, %lld throttled, %lld other\n",
+            options.wrongSignIns,
+            double(tally.wrong + tally.busy + tally.throttled + tally.other) / tally.seconds,
+            tally.seconds, static_cast<long long>(tally.wrong), static_cast<long long>(tally.busy),
+            static_cast<long long>(tally.throttled), static_cast<long long>(tally.other));
+    }
     return clean ? 0 : 1;
 }

@@ -18,7 +18,7 @@ namespace net = boost::asio;
 constexpr std::string_view kUsage =
     R"(Usage: bench_relay_load [--rooms R[,R...]] [--rate E] [--seconds S] [--client-threads N]
                         [--server HOST:PORT] [--server-threads N] [--title ID]
-                        [--realtime-app ID] [--app-version V]
+                        [--realtime-app ID] [--app-version V] [--wrong-sign-ins N]
 
 Load on the room service of ludo-server over loopback WebSocket. For each room count R it
 signs in 4*R guests and puts them in R rooms of four (not timed); then each client raises E
@@ -42,6 +42,10 @@ step had errors or could not be set up, 2 for a bad argument.
   --title ID          the backend title id the guests sign in to (default: this build's)
   --realtime-app ID   the room service's application id (default: this build's)
   --app-version V     the game version the clients present (default: this build's)
+  --wrong-sign-ins N  N more clients, 0 to 256 (default 0), send wrong passwords for one
+                      account they register, each as soon as its last is answered, for the
+                      whole run: the rooms are measured under a password guesser's load. The
+                      last lines count the server's answers to them (wrong, busy, throttled).
   --help              shows this text
 )";
 
@@ -91,8 +95,9 @@ net::ip::tcp::endpoint loopback(std::string_view text) {
 }
 
 constexpr flag_table::Flag kFlags[] = {
-    {"--rooms"},          {"--rate"},  {"--seconds"},      {"--client-threads"}, {"--server"},
-    {"--server-threads"}, {"--title"}, {"--realtime-app"}, {"--app-version"}};
+    {"--rooms"},       {"--rate"},           {"--seconds"}, {"--client-threads"},
+    {"--server"},      {"--server-threads"}, {"--title"},   {"--realtime-app"},
+    {"--app-version"}, {"--wrong-sign-ins"}};
 
 } // namespace
 
@@ -116,6 +121,8 @@ RelayOptions parseRelayFlags(int argc, char** argv) {
             refuse("--server-threads is for the server the benchmark starts, not with --server");
         options.serverThreads = number(*value, 1, 64, "--server-threads");
     }
+    if (const auto value = given("--wrong-sign-ins"))
+        options.wrongSignIns = number(*value, 0, 256, "--wrong-sign-ins");
     options.title =
         identifier(given("--title").value_or(build_settings::playFabTitleId), "--title");
     options.realtimeApp =

@@ -13,6 +13,8 @@ struct RelayOptions {
     int clientThreads = 4;
     std::optional<boost::asio::ip::tcp::endpoint> server;
     int serverThreads = 4;
+    int wrongSignIns = 0; // clients guessing a password all along
+
     std::string title;
     std::string realtimeApp;
     std::string appVersion;

@@ -197,6 +197,8 @@ StepResult runStep(const StepSettings& settings, std::span<const Guest> guests) 
         throw std::runtime_error("the rooms could not be set up: " + *failure);
     }
     const double setupSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+    if (settings.beforeTimedPhase)
+        settings.beforeTimedPhase();
     run.raise();
     run.close();
     StepResult result = run.outcome();

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -18,6 +19,8 @@ struct StepSettings {
     std::chrono::seconds duration{5};
     int clientThreads = 4;
     std::string roomPrefix; // rooms are named <roomPrefix><index>
+    // Called once the rooms are set up, just before the timed phase; may be empty.
+    std::function<void()> beforeTimedPhase;
 };
 
 struct StepResult {

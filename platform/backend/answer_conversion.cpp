@@ -20,6 +20,8 @@ static_assert(sameCode(backend::ErrorCode::InvalidPassword, BackendErrorCode::In
 static_assert(sameCode(backend::ErrorCode::LimitExceeded, BackendErrorCode::LimitExceeded));
 static_assert(sameCode(backend::ErrorCode::InvalidCode, BackendErrorCode::InvalidCode));
 static_assert(sameCode(backend::ErrorCode::UnknownTitle, BackendErrorCode::UnknownTitle));
+static_assert(sameCode(backend::ErrorCode::Busy, BackendErrorCode::Busy));
+static_assert(sameCode(backend::ErrorCode::TooManyAttempts, BackendErrorCode::TooManyAttempts));
 static_assert(sameCode(backend::ErrorCode::Unavailable, BackendErrorCode::Unavailable));
 
 } // namespace

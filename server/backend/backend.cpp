@@ -21,6 +21,10 @@ constexpr std::size_t kMaxAppIdLength = 64;
 // Random 64-bit ids collide so rarely that running out of tries means the randomness is broken.
 constexpr int kPlayerIdTries = 8;
 
+std::int64_t lifetimeMs(std::chrono::seconds lifetime) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(lifetime).count();
+}
+
 std::string newPlayerId() {
     std::string id = secrets::toHex(secrets::randomBytes(kPlayerIdBytes));
     std::transform(id.begin(), id.end(), id.begin(),
@@ -31,13 +35,33 @@ std::string newPlayerId() {
 } // namespace
 
 Backend::Backend(Store& store, Config config)
-    : store_(store), config_(std::move(config)), outbox_(config_.outboxDir) {
+    : store_(store), config_(std::move(config)), outbox_(config_.outboxDir),
+      signInFailuresByAccount_(config_.signInFailuresPerAccount),
+      signInFailuresByAddress_(config_.signInFailuresPerAddress),
+      newAccountsByAddress_(config_.newAccountsPerAddress),
+      recoveryMailsByAccount_(config_.recoveryMailsPerAccount),
+      recoveryMailsByAddress_(config_.recoveryMailsPerAddress),
+      hashPool_(config_.hashPool
+                    ? config_.hashPool
+                    : std::make_shared<WorkPool>(config_.hashThreads, config_.hashQueue)),
+      mailPool_(config_.mailPool) {
     if (!secrets::initialise())
         throw std::runtime_error("libsodium cannot start: no source of randomness");
     if (config_.secret.size() < kMinSecretBytes)
         throw std::invalid_argument("the backend's secret must have at least 32 bytes");
     tokenKey_ = secrets::deriveKey(config_.secret, "ludo-zorvi realtime token");
     digestKey_ = secrets::deriveKey(config_.secret, "ludo-zorvi stored digest");
+    auto decoy = secrets::hashPassword(secrets::toHex(secrets::randomBytes(16)),
+                                       config_.fastPasswordHashing);
+    if (!decoy)
+        throw std::runtime_error("not enough memory to hash a password");
+    decoyHash_ = std::move(*decoy);
+    tokensRevokedUpTo_ = store_.tokenRevocations(nowMs() - lifetimeMs(config_.tokenLifetime));
+}
+
+Backend::~Backend() {
+    if (mailPool_)
+        mailPool_->waitIdle();
 }
 
 std::int64_t Backend::nowMs() const {
@@ -49,7 +73,7 @@ std::int64_t Backend::nowMs() const {
 }
 
 std::int64_t Backend::expiryAfter(std::chrono::seconds lifetime) const {
-    return nowMs() + std::chrono::duration_cast<std::chrono::milliseconds>(lifetime).count();
+    return nowMs() + lifetimeMs(lifetime);
 }
 
 std::optional<Error> Backend::checkTitle(const std::string& titleId) const {
@@ -83,6 +107,44 @@ CreateOutcome Backend::createAccount(NewAccount& account) {
     throw StoreFailure();
 }
 
+Result<std::string> Backend::hashOnPool(const std::string& password) {
+    const bool fast = config_.fastPasswordHashing;
+    auto hash = hashPool_->run<std::optional<std::string>>(
+        [&password, fast] { return secrets::hashPassword(password, fast); });
+    if (!hash)
+        return busy();
+    if (!*hash) {
+        store_.log("no memory to hash a password");
+        return unavailable();
+    }
+    return std::move(**hash);
+}
+
+Result<bool> Backend::verifyOnPool(const std::string& hash, const std::string& password) {
+    auto matches = hashPool_->run<bool>(
+        [&hash, &password] { return secrets::passwordMatches(hash, password); });
+    if (!matches)
+        return busy();
+    return *matches;
+}
+
+void Backend::mailInBackground(const std::string& key) {
+    // Nobody waits for this answer: a failure can only be logged.
+    try {
+        guarded<Done>(store_, [&] { return mailRecoveryCode(key); });
+    } catch (const std::exception& e) {
+        store_.log(std::string("recovery mail not sent: ") + e.what());
+    }
+}
+
+void Backend::revokeRealtimeTokens(const std::string& playerId, std::int64_t nowMs) {
+    std::lock_guard lock(revokedMutex_);
+    const std::int64_t stillValidFrom = nowMs - lifetimeMs(config_.tokenLifetime);
+    std::erase_if(tokensRevokedUpTo_,
+                  [&](const auto& entry) { return entry.second < stillValidFrom; });
+    tokensRevokedUpTo_[playerId] = nowMs;
+}
+
 Result<std::string> Backend::getRealtimeToken(const std::string& ticket, const std::string& appId) {
     return guarded<std::string>(store_, [&]() -> Result<std::string> {
         const auto player = signedInPlayer(ticket);
@@ -94,7 +156,7 @@ Result<std::string> Backend::getRealtimeToken(const std::string& ticket, const s
             return fail(ErrorCode::InvalidRequest,
                         "The application id must be a non-empty line of text.");
         return realtime_token::issue(tokenKey_,
-                                     {*player, appId, expiryAfter(config_.tokenLifetime)});
+                                     {*player, appId, nowMs(), expiryAfter(config_.tokenLifetime)});
     });
 }
 
@@ -104,6 +166,10 @@ std::optional<std::string> Backend::verifyRealtimeToken(const std::string& token
     auto claims = realtime_token::read(tokenKey_, token);
     if (!claims || claims->playerId != username || claims->appId != appId ||
         claims->expiresMs <= nowMs())
+        return std::nullopt;
+    std::lock_guard lock(revokedMutex_);
+    const auto revoked = tokensRevokedUpTo_.find(claims->playerId);
+    if (revoked != tokensRevokedUpTo_.end() && claims->issuedMs <= revoked->second)
         return std::nullopt;
     return claims->playerId;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "server/backend/attempt_throttle.h"
 #include "server/backend/outbox.h"
 #include "server/backend/store.h"
+#include "server/backend/work_pool.h"
 #include "wire/backend_results.h"
 
 #include <chrono>
@@ -9,9 +11,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -43,6 +47,23 @@ struct Config {
     std::chrono::seconds recoveryCodeLifetime{3600};
     // Password hashing cost (libsodium argon2id): interactive by default; tests may lower it.
     bool fastPasswordHashing = false;
+    // Threads that hash passwords, and hashes that may wait for one; beyond, the answer is Busy.
+    std::size_t hashThreads = 2;
+    std::size_t hashQueue = 2;
+    // The pool that hashes; empty: one of its own, of the size above.
+    std::shared_ptr<WorkPool> hashPool;
+    // Where recovery mails are looked up and written once the request is answered, so that the
+    // answer neither waits for nor tells of the account; a full pool answers Busy. Empty: they
+    // are written before answering (the game's own process, where nobody else asks).
+    std::shared_ptr<WorkPool> mailPool;
+    // Per window: wrong passwords for one account (from anywhere) and from one client address
+    // (for any account) before sign-ins are refused; new accounts (guests and registrations)
+    // from one address; recovery mails for one address and asked from one client address.
+    ThrottleRule signInFailuresPerAccount{5, std::chrono::minutes(15)};
+    ThrottleRule signInFailuresPerAddress{20, std::chrono::minutes(15)};
+    ThrottleRule newAccountsPerAddress{10, std::chrono::hours(1)};
+    ThrottleRule recoveryMailsPerAccount{3, std::chrono::hours(1)};
+    ThrottleRule recoveryMailsPerAddress{10, std::chrono::hours(1)};
     Limits limits;
     std::function<std::int64_t()> nowMs; // unix time in ms; the system clock when empty
 };
@@ -50,14 +71,22 @@ struct Config {
 class Backend {
   public:
     Backend(Store& store, Config config);
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+    // Waits for the recovery mails in hand.
+    ~Backend();
 
+    // `address` names the client for throttling: its network address over HTTP, empty (never
+    // throttled) for the game's own process.
     Result<Login> loginWithCustomId(const std::string& titleId, const std::string& customId,
-                                    bool createAccount);
+                                    bool createAccount, const std::string& address = {});
     Result<Login> loginWithEmail(const std::string& titleId, const std::string& email,
-                                 const std::string& password);
+                                 const std::string& password, const std::string& address = {});
     Result<Login> registerUser(const std::string& titleId, const std::string& email,
-                               const std::string& password);
-    Result<Done> sendAccountRecoveryEmail(const std::string& titleId, const std::string& email);
+                               const std::string& password, const std::string& address = {});
+    // Done whether or not an account has the address; only an account's address gets a mail.
+    Result<Done> sendAccountRecoveryEmail(const std::string& titleId, const std::string& email,
+                                          const std::string& address = {});
     Result<Done> resetPassword(const std::string& titleId, const std::string& code,
                                const std::string& newPassword);
 
@@ -71,7 +100,8 @@ class Backend {
     Result<std::string> getRealtimeToken(const std::string& ticket, const std::string& appId);
 
     // For the room and chat services: the player id the token was issued to, when `token` is
-    // genuine, unexpired, for `appId` and for `username`.
+    // genuine, unexpired, for `appId` and for `username`, and was issued after the player's
+    // last password reset.
     std::optional<std::string> verifyRealtimeToken(const std::string& token,
                                                    const std::string& username,
                                                    const std::string& appId) const;
@@ -86,12 +116,38 @@ class Backend {
     // Stores `account` under a fresh player id, which it then holds; the outcome names a unique
     // field already taken.
     CreateOutcome createAccount(NewAccount& account);
+    // The password's hash, made on the hashing pool; Busy when the pool is full.
+    Result<std::string> hashOnPool(const std::string& password);
+    // Whether `password` matches `hash`, checked on the hashing pool.
+    Result<bool> verifyOnPool(const std::string& hash, const std::string& password);
+    // A recovery code for the account known by `key`, mailed to its address; nothing when no
+    // account has that address.
+    Done mailRecoveryCode(const std::string& key);
+    // mailRecoveryCode on the mail pool, its failures logged.
+    void mailInBackground(const std::string& key);
+    // Refuses the tokens issued to `playerId` up to `nowMs`.
+    void revokeRealtimeTokens(const std::string& playerId, std::int64_t nowMs);
 
     Store& store_;
     Config config_;
     Outbox outbox_;
     std::string tokenKey_;  // signs realtime tokens
     std::string digestKey_; // keys the digests of tickets and recovery codes
+    // Checked in place of a password hash for an unknown address, so that it costs the same.
+    std::string decoyHash_;
+    AttemptThrottle signInFailuresByAccount_;
+    AttemptThrottle signInFailuresByAddress_;
+    AttemptThrottle newAccountsByAddress_;
+    AttemptThrottle recoveryMailsByAccount_;
+    AttemptThrottle recoveryMailsByAddress_;
+    // Per player, the time up to which its realtime tokens are refused: its last password reset
+    // within a token lifetime (older tokens have expired anyway). Read on every realtime
+    // connection, so kept here rather than asked of the store.
+    mutable std::mutex revokedMutex_;
+    std::unordered_map<std::string, std::int64_t> tokensRevokedUpTo_;
+    // Last, so that their threads end before what their work uses.
+    std::shared_ptr<WorkPool> hashPool_;
+    std::shared_ptr<WorkPool> mailPool_;
 };
 
 } // namespace backend

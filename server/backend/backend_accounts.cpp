@@ -1,9 +1,11 @@
 #include "server/backend/backend.h"
 
 #include "server/backend/backend_errors.h"
+#include "server/backend/email_key.h"
 #include "server/backend/input_checks.h"
 #include "server/backend/recovery_code.h"
 #include "server/backend/secrets.h"
+#include "wire/email_rule.h"
 
 namespace backend {
 
@@ -13,13 +15,35 @@ Error invalidCredentials() {
     return fail(ErrorCode::InvalidCredentials, "The e-mail address or the password is wrong.");
 }
 
-// Bounds and form of an e-mail address, in the order a player can fix them.
-std::optional<Error> checkEmail(const std::string& email, const Limits& limits) {
+// The key an account's own limits count `key` by: none (never throttled) for the game's own
+// process, which has no address and where nobody but its player asks.
+std::string accountCount(const std::string& key, const std::string& address) {
+    return address.empty() ? std::string() : key;
+}
+
+Error tooManyNewAccounts(std::int64_t waitMs) {
+    return tooManyAttempts("Too many new accounts were made from your network.", waitMs);
+}
+
+// An address to find an account by: any line of text could be one, so that every address the
+// registration takes is found again, in any letter case.
+std::optional<Error> checkKnownEmail(const std::string& email, const Limits& limits) {
     if (email.size() > limits.maxEmailLength)
         return tooLong("The e-mail address", limits.maxEmailLength);
-    if (!checks::isEmailForm(email))
+    if (email.empty() || !checks::isSingleLine(email))
         return fail(ErrorCode::InvalidEmail,
-                    "This is not an e-mail address: write it as name@example.com.");
+                    "Write the e-mail address of your account, such as name@example.com.");
+    return std::nullopt;
+}
+
+// An address to register: the same rule as the game's registration window.
+std::optional<Error> checkNewEmail(const std::string& email, const Limits& limits) {
+    if (email.size() > limits.maxEmailLength)
+        return tooLong("The e-mail address", limits.maxEmailLength);
+    if (!isValidEmailAddress(email))
+        return fail(ErrorCode::InvalidEmail,
+                    "This is not an e-mail address an account can have: write it as "
+                    "name@example.com, beginning with a small letter or a digit.");
     return std::nullopt;
 }
 
@@ -51,7 +75,7 @@ std::string recoveryMailBody(const std::string& code, std::chrono::seconds lifet
 } // namespace
 
 Result<Login> Backend::loginWithCustomId(const std::string& titleId, const std::string& customId,
-                                         bool createAccount) {
+                                         bool createAccount, const std::string& address) {
     if (auto error = checkTitle(titleId))
         return *error;
     if (customId.size() > config_.limits.maxCustomIdLength)
@@ -64,10 +88,13 @@ Result<Login> Backend::loginWithCustomId(const std::string& titleId, const std::
         if (!createAccount)
             return fail(ErrorCode::AccountNotFound,
                         "No account belongs to this device id. Sign in as a new guest.");
-        NewAccount account{{}, customId, std::nullopt, std::nullopt, nowMs()};
+        if (const auto wait = newAccountsByAddress_.take(address, nowMs()))
+            return tooManyNewAccounts(wait);
+        NewAccount account{{}, customId, std::nullopt, std::nullopt, std::nullopt, nowMs()};
         if (this->createAccount(account) == CreateOutcome::Created)
             return openSession(account.playerId, true);
         // Another sign-in with the same id created the account meanwhile.
+        newAccountsByAddress_.giveBack(address);
         if (auto existing = store_.accountByCustomId(customId))
             return openSession(existing->playerId, false);
         return unavailable();
@@ -75,72 +102,113 @@ Result<Login> Backend::loginWithCustomId(const std::string& titleId, const std::
 }
 
 Result<Login> Backend::loginWithEmail(const std::string& titleId, const std::string& email,
-                                      const std::string& password) {
+                                      const std::string& password, const std::string& address) {
     if (auto error = checkTitle(titleId))
         return *error;
-    if (auto error = checkEmail(email, config_.limits))
+    if (auto error = checkKnownEmail(email, config_.limits))
         return *error;
     if (password.size() > config_.limits.maxPasswordLength)
         return tooLong("The password", config_.limits.maxPasswordLength);
-    return guarded<Login>(store_, [&]() -> Result<Login> {
-        // An unknown address and a wrong password get the same answer.
-        const auto account = store_.accountByEmail(email);
-        if (!account || !account->passwordHash ||
-            !secrets::passwordMatches(*account->passwordHash, password))
+    const std::string key = emailKey(email);
+    const std::string counted = accountCount(key, address);
+    const std::string wrongTooOften =
+        "Too many wrong passwords for this account or from your network.";
+    if (const auto wait = signInFailuresByAccount_.take(counted, nowMs()))
+        return tooManyAttempts(wrongTooOften, wait);
+    if (const auto wait = signInFailuresByAddress_.take(address, nowMs())) {
+        signInFailuresByAccount_.giveBack(counted);
+        return tooManyAttempts(wrongTooOften, wait);
+    }
+    Result<Login> result = guarded<Login>(store_, [&]() -> Result<Login> {
+        // An unknown address and a wrong password get the same answer, after the same work.
+        const auto account = store_.accountByEmailKey(key);
+        const bool known = account && account->passwordHash;
+        const Result<bool> matches =
+            verifyOnPool(known ? *account->passwordHash : decoyHash_, password);
+        if (const Error* error = std::get_if<Error>(&matches))
+            return *error;
+        if (!known || !std::get<bool>(matches))
             return invalidCredentials();
         return openSession(account->playerId, false);
     });
+    // Both attempts were counted as failures; only a wrong password stays one.
+    const Error* error = std::get_if<Error>(&result);
+    if (error == nullptr)
+        signInFailuresByAccount_.forget(counted);
+    else if (error->code != ErrorCode::InvalidCredentials)
+        signInFailuresByAccount_.giveBack(counted);
+    if (error == nullptr || error->code != ErrorCode::InvalidCredentials)
+        signInFailuresByAddress_.giveBack(address);
+    return result;
 }
 
 Result<Login> Backend::registerUser(const std::string& titleId, const std::string& email,
-                                    const std::string& password) {
+                                    const std::string& password, const std::string& address) {
     if (auto error = checkTitle(titleId))
         return *error;
-    if (auto error = checkEmail(email, config_.limits))
+    if (auto error = checkNewEmail(email, config_.limits))
         return *error;
     if (auto error = checkNewPassword(password, config_.limits))
         return *error;
     const Error taken = fail(ErrorCode::EmailTaken,
                              "An account with this e-mail address exists already. Sign in, or "
                              "ask for a recovery mail if you forgot the password.");
+    const std::string key = emailKey(email);
     return guarded<Login>(store_, [&]() -> Result<Login> {
-        if (store_.accountByEmail(email))
+        if (store_.accountByEmailKey(key))
             return taken;
-        auto hash = secrets::hashPassword(password, config_.fastPasswordHashing);
-        if (!hash) {
-            store_.log("registration failed: no memory to hash a password");
-            return unavailable();
+        if (const auto wait = newAccountsByAddress_.take(address, nowMs()))
+            return tooManyNewAccounts(wait);
+        Result<std::string> hash = hashOnPool(password);
+        if (const Error* error = std::get_if<Error>(&hash)) {
+            newAccountsByAddress_.giveBack(address);
+            return *error;
         }
-        NewAccount account{{}, std::nullopt, email, std::move(hash), nowMs()};
-        switch (createAccount(account)) {
-        case CreateOutcome::Created:
+        NewAccount account{{},     std::nullopt, email, key, std::move(std::get<std::string>(hash)),
+                           nowMs()};
+        const CreateOutcome outcome = createAccount(account);
+        if (outcome == CreateOutcome::Created)
             return openSession(account.playerId, true);
-        case CreateOutcome::EmailTaken:
-            return taken;
-        default:
-            return unavailable();
-        }
+        newAccountsByAddress_.giveBack(address);
+        return outcome == CreateOutcome::EmailTaken ? taken : unavailable();
     });
 }
 
-Result<Done> Backend::sendAccountRecoveryEmail(const std::string& titleId,
-                                               const std::string& email) {
+Result<Done> Backend::sendAccountRecoveryEmail(const std::string& titleId, const std::string& email,
+                                               const std::string& address) {
     if (auto error = checkTitle(titleId))
         return *error;
-    if (auto error = checkEmail(email, config_.limits))
+    if (auto error = checkKnownEmail(email, config_.limits))
         return *error;
-    return guarded<Done>(store_, [&]() -> Result<Done> {
-        const auto account = store_.accountByEmail(email);
-        if (!account || !account->email)
-            return fail(ErrorCode::AccountNotFound, "No account has this e-mail address.");
-        const std::string code = recovery_code::make();
-        store_.addRecoveryCode(secrets::digest(digestKey_, *recovery_code::normalise(code)),
-                               account->playerId, expiryAfter(config_.recoveryCodeLifetime),
-                               nowMs());
-        outbox_.send({*account->email, "Your Ludo Zorvi recovery code",
-                      recoveryMailBody(code, config_.recoveryCodeLifetime)});
+    // Nothing up to the answer depends on whether an account has the address: the counts are
+    // kept for unknown addresses too, and the mail is looked up and written after the answer.
+    const std::string key = emailKey(email);
+    const std::string counted = accountCount(key, address);
+    if (const auto wait = recoveryMailsByAccount_.take(counted, nowMs()))
+        return tooManyAttempts("Too many recovery mails were asked for this address.", wait);
+    if (const auto wait = recoveryMailsByAddress_.take(address, nowMs())) {
+        recoveryMailsByAccount_.giveBack(counted);
+        return tooManyAttempts("Too many recovery mails were asked from your network.", wait);
+    }
+    if (!mailPool_)
+        return guarded<Done>(store_, [&] { return mailRecoveryCode(key); });
+    if (mailPool_->post([this, key] { mailInBackground(key); }))
         return Done{};
-    });
+    recoveryMailsByAccount_.giveBack(counted);
+    recoveryMailsByAddress_.giveBack(address);
+    return busy();
+}
+
+Done Backend::mailRecoveryCode(const std::string& key) {
+    const auto account = store_.accountByEmailKey(key);
+    if (!account || !account->email)
+        return Done{};
+    const std::string code = recovery_code::make();
+    store_.addRecoveryCode(secrets::digest(digestKey_, *recovery_code::normalise(code)),
+                           account->playerId, expiryAfter(config_.recoveryCodeLifetime), nowMs());
+    outbox_.send({*account->email, "Your Ludo Zorvi recovery code",
+                  recoveryMailBody(code, config_.recoveryCodeLifetime)});
+    return Done{};
 }
 
 Result<Done> Backend::resetPassword(const std::string& titleId, const std::string& code,
@@ -156,13 +224,18 @@ Result<Done> Backend::resetPassword(const std::string& titleId, const std::strin
     if (auto error = checkNewPassword(newPassword, config_.limits))
         return *error;
     return guarded<Done>(store_, [&]() -> Result<Done> {
-        const auto hash = secrets::hashPassword(newPassword, config_.fastPasswordHashing);
-        if (!hash) {
-            store_.log("password reset failed: no memory to hash a password");
-            return unavailable();
-        }
-        if (!store_.redeemRecoveryCode(secrets::digest(digestKey_, *normalised), nowMs(), *hash))
+        // Only a live code earns the cost of a hash.
+        const std::string codeDigest = secrets::digest(digestKey_, *normalised);
+        if (!store_.recoveryCodePlayer(codeDigest, nowMs()))
             return invalidCode;
+        const Result<std::string> hash = hashOnPool(newPassword);
+        if (const Error* error = std::get_if<Error>(&hash))
+            return *error;
+        const std::int64_t now = nowMs();
+        const auto player = store_.redeemRecoveryCode(codeDigest, now, std::get<std::string>(hash));
+        if (!player)
+            return invalidCode;
+        revokeRealtimeTokens(*player, now);
         return Done{};
     });
 }

@@ -2,7 +2,9 @@
 
 #include "server/backend/backend.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The answers the backend's operations share, and the one place where internal failures turn
@@ -25,6 +27,19 @@ inline Error notSignedIn() {
 
 inline Error unavailable() {
     return fail(ErrorCode::Unavailable, "The player service failed. Try again in a moment.");
+}
+
+inline Error busy() {
+    return fail(ErrorCode::Busy,
+                "The server has too much to do just now. Try again in a few seconds.");
+}
+
+// `waitMs` until the window ends, said in whole minutes.
+inline Error tooManyAttempts(const std::string& what, std::int64_t waitMs) {
+    const std::int64_t minutes = std::max<std::int64_t>(1, (waitMs + 59999) / 60000);
+    return fail(ErrorCode::TooManyAttempts, what + " Wait " + std::to_string(minutes) +
+                                                (minutes == 1 ? " minute" : " minutes") +
+                                                ", then try again.");
 }
 
 // Runs one operation. A store failure (already logged) or an outbox failure (logged here)

@@ -87,18 +87,4 @@ bool isTicketForm(std::string_view text) {
     return isHex(text, 64, false);
 }
 
-bool isEmailForm(std::string_view text) {
-    if (!isSingleLine(text) || text.find(' ') != std::string_view::npos)
-        return false;
-    const std::size_t at = text.find('@');
-    if (at == 0 || at == std::string_view::npos || text.find('@', at + 1) != std::string_view::npos)
-        return false;
-    const std::string_view domain = text.substr(at + 1);
-    const std::size_t lastDot = domain.rfind('.');
-    if (lastDot == std::string_view::npos || domain.size() - lastDot - 1 < 2)
-        return false;
-    // Every label non-empty: no leading, trailing or doubled dot.
-    return domain.front() != '.' && domain.find("..") == std::string_view::npos;
-}
-
 } // namespace backend::checks

@@ -21,8 +21,4 @@ bool isPlayerId(std::string_view text);
 // 64 lower-case hexadecimal digits.
 bool isTicketForm(std::string_view text);
 
-// Simply "something@something.tld": one "@", a non-empty local part, a domain of non-empty
-// dot-separated labels ending in one of two or more characters; no spaces or controls.
-bool isEmailForm(std::string_view text);
-
 } // namespace backend::checks

@@ -9,7 +9,7 @@ namespace backend::realtime_token {
 
 namespace {
 
-constexpr std::string_view kVersion = "rt1";
+constexpr std::string_view kVersion = "rt2";
 
 std::vector<std::string_view> splitLines(std::string_view text) {
     std::vector<std::string_view> parts;
@@ -20,11 +20,17 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     return parts;
 }
 
+bool readNumber(std::string_view text, std::int64_t& number) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
 } // namespace
 
 std::string issue(std::string_view key, const Claims& claims) {
     const std::string payload = std::string(kVersion) + '\n' + claims.playerId + '\n' +
-                                claims.appId + '\n' + std::to_string(claims.expiresMs);
+                                claims.appId + '\n' + std::to_string(claims.issuedMs) + '\n' +
+                                std::to_string(claims.expiresMs);
     return secrets::toBase64Url(payload) + '.' +
            secrets::toBase64Url(secrets::authenticate(key, payload));
 }
@@ -40,12 +46,10 @@ std::optional<Claims> read(std::string_view key, std::string_view token) {
     if (!payload || !tag || !secrets::authentic(key, *payload, *tag))
         return std::nullopt;
     const auto parts = splitLines(*payload);
-    if (parts.size() != 4 || parts[0] != kVersion)
+    if (parts.size() != 5 || parts[0] != kVersion)
         return std::nullopt;
-    Claims claims{std::string(parts[1]), std::string(parts[2]), 0};
-    const auto [end, error] =
-        std::from_chars(parts[3].data(), parts[3].data() + parts[3].size(), claims.expiresMs);
-    if (error != std::errc() || end != parts[3].data() + parts[3].size())
+    Claims claims{std::string(parts[1]), std::string(parts[2]), 0, 0};
+    if (!readNumber(parts[3], claims.issuedMs) || !readNumber(parts[4], claims.expiresMs))
         return std::nullopt;
     return claims;
 }

@@ -6,13 +6,15 @@
 #include <string_view>
 
 // Tokens for the room and chat services: "<payload>.<tag>", both base64url without padding.
-// The payload is "rt1", the player id, the application id and the expiry (unix ms), joined by
-// line feeds; the tag is its HMAC under the token key. Text-safe in URLs, headers and JSON.
+// The payload is "rt2", the player id, the application id, the issue time and the expiry (unix
+// ms), joined by line feeds; the tag is its HMAC under the token key. Text-safe in URLs, headers
+// and JSON.
 namespace backend::realtime_token {
 
 struct Claims {
     std::string playerId;
     std::string appId;
+    std::int64_t issuedMs = 0; // so that the tokens of a player can be revoked up to a time
     std::int64_t expiresMs = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "server/backend/schema.h"
 
+#include "server/backend/email_key.h"
+
 #include <array>
 #include <string>
 
@@ -52,6 +54,23 @@ constexpr std::array kSteps = {
     CREATE INDEX recovery_codes_by_player ON recovery_codes(player_id);
     CREATE INDEX recovery_codes_by_expiry ON recovery_codes(expires_ms);
     )sql",
+    // 2: accounts are found by the Unicode case folding of their address (email_key), where
+    // NOCASE folded ASCII only. Of older accounts whose addresses fold alike, the oldest keeps
+    // the address. tokens_after_ms refuses the realtime tokens issued before a password reset.
+    R"sql(
+    ALTER TABLE accounts ADD COLUMN email_key TEXT;
+    ALTER TABLE accounts ADD COLUMN tokens_after_ms INTEGER NOT NULL DEFAULT 0;
+    UPDATE accounts SET email_key = folded.key
+    FROM (SELECT player_id, key FROM (
+              SELECT player_id, ludo_email_key(email) AS key,
+                     row_number() OVER (PARTITION BY ludo_email_key(email)
+                                        ORDER BY created_ms, player_id) AS rank
+              FROM accounts WHERE email IS NOT NULL)
+          WHERE rank = 1) AS folded
+    WHERE accounts.player_id = folded.player_id;
+    CREATE UNIQUE INDEX accounts_by_email_key ON accounts(email_key);
+    CREATE INDEX accounts_by_tokens_after ON accounts(tokens_after_ms);
+    )sql",
 };
 
 void refuseUnknown(int version) {
@@ -71,14 +90,15 @@ int latestVersion() {
     return static_cast<int>(kSteps.size());
 }
 
-void migrate(sqlite::Database& db) {
+void migrate(sqlite::Database& db, int upTo) {
+    db.defineFunction("ludo_email_key", &emailKey);
     refuseUnknown(db.userVersion());
-    while (db.userVersion() < latestVersion()) {
+    while (db.userVersion() < upTo) {
         sqlite::Transaction transaction(db);
         // Read again under the lock: another process may have migrated meanwhile.
         const int version = db.userVersion();
         refuseUnknown(version);
-        if (version == latestVersion())
+        if (version >= upTo)
             break;
         db.execute(kSteps[static_cast<std::size_t>(version)]);
         db.setUserVersion(version + 1);

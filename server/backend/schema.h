@@ -8,8 +8,9 @@ namespace backend::schema {
 
 int latestVersion();
 
-// Applies the missing steps, each in its own transaction. Refuses (sqlite::Error) a database
-// whose version is newer than this program knows, leaving it untouched.
-void migrate(sqlite::Database& db);
+// Applies the missing steps up to `upTo` (tests stop early to write older databases), each in
+// its own transaction. Refuses (sqlite::Error) a database whose version is newer than this
+// program knows, leaving it untouched.
+void migrate(sqlite::Database& db, int upTo = latestVersion());
 
 } // namespace backend::schema

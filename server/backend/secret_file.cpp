@@ -79,31 +79,47 @@ bool readSecret(const std::filesystem::path& file, std::string& secret) {
     return true;
 }
 
-// False when another process made the file first.
-bool createSecret(const std::filesystem::path& file, const std::string& secret) {
-    Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.get() < 0) {
-        if (errno == EEXIST)
-            return false;
-        refuseErrno(file, "cannot be created", errno);
-    }
+void writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
-    while (done < secret.size()) {
-        const ssize_t n = ::write(fd.get(), secret.data() + done, secret.size() - done);
-        if (n < 0 && errno != EINTR) {
-            const int error = errno;
-            ::unlink(file.c_str());
-            refuseErrno(file, "cannot be written", error);
-        }
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR)
+            throw std::system_error(errno, std::system_category());
         if (n > 0)
             done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd.get()) != 0) {
-        const int error = errno;
-        ::unlink(file.c_str());
-        refuseErrno(file, "cannot be saved", error);
+}
+
+// False when another process made the file first. The secret is written whole to a file of
+// its own and then linked under the name, which fails if the name exists: the name never
+// shows a file still being written, and of servers starting together one wins, the others
+// read its secret.
+bool createSecret(const std::filesystem::path& file, const std::string& secret) {
+    const std::filesystem::path draft =
+        file.parent_path() /
+        ("." + file.filename().string() + "." + secrets::toHex(secrets::randomBytes(8)) + ".tmp");
+    {
+        Descriptor fd(
+            ::open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.get() < 0)
+            refuseErrno(draft, "cannot be created", errno);
+        try {
+            writeAll(fd.get(), secret);
+            if (::fsync(fd.get()) != 0)
+                throw std::system_error(errno, std::system_category());
+        } catch (const std::system_error& e) {
+            ::unlink(draft.c_str());
+            refuseErrno(draft, "cannot be written", e.code().value());
+        }
     }
-    return true;
+    const int linked = ::link(draft.c_str(), file.c_str());
+    const int linkError = errno;
+    ::unlink(draft.c_str());
+    if (linked == 0)
+        return true;
+    if (linkError == EEXIST)
+        return false;
+    refuseErrno(file, "cannot be made", linkError);
 }
 
 } // namespace

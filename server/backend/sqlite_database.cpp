@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
+#include <system_error>
 
 namespace backend::sqlite {
 
@@ -14,6 +19,35 @@ std::string describe(sqlite3* db, int rc, const char* doing) {
     std::string cause = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return std::string("SQLite failed ") + doing + ": " + cause + " (code " + std::to_string(rc) +
            ")";
+}
+
+// SQLite would make the file as the umask allows, readable by everyone; its WAL and shared-memory
+// files take the mode of the database file.
+void createOwnerOnly(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    if (errno != EEXIST)
+        throw Error("cannot create the file: " + std::system_category().message(errno));
+}
+
+void callTextFunction(sqlite3_context* context, int, sqlite3_value** values) {
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(values[0]));
+    const auto function = static_cast<Database::TextFunction*>(sqlite3_user_data(context));
+    try {
+        const std::string result = (*function)(std::string_view(text, size));
+        sqlite3_result_text(context, result.data(), static_cast<int>(result.size()),
+                            SQLITE_TRANSIENT);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(context, e.what(), -1);
+    }
 }
 
 } // namespace
@@ -78,6 +112,7 @@ std::int64_t Statement::integer(int column) const {
 }
 
 Database::Database(const std::filesystem::path& file) {
+    createOwnerOnly(file);
     const int rc =
         sqlite3_open_v2(file.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -89,6 +124,10 @@ Database::Database(const std::filesystem::path& file) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     try {
+        // SQLite opens a file it may not write for reading only, without a word.
+        if (sqlite3_db_readonly(db_, "main") == 1)
+            throw Error("this server may only read it. Let the user the server runs as write "
+                        "the file and its folder, or choose another data folder.");
         execute("PRAGMA foreign_keys = ON");
         Statement journal = statement("PRAGMA journal_mode = WAL");
         if (!journal.step() || journal.text(0) != "wal")
@@ -129,6 +168,15 @@ void Database::execute(const char* sql) {
         sqlite3_free(message);
         throw Error(cause);
     }
+}
+
+void Database::defineFunction(const char* name, TextFunction function) {
+    const int rc =
+        sqlite3_create_function_v2(db_, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   new TextFunction(function), &callTextFunction, nullptr, nullptr,
+                                   [](void* held) { delete static_cast<TextFunction*>(held); });
+    if (rc != SQLITE_OK)
+        throw Error(describe(db_, rc, "defining an SQL function"));
 }
 
 int Database::userVersion() {

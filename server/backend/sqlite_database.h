@@ -57,7 +57,9 @@ class Statement {
 class Database {
   public:
     // Opens or creates the file with the settings every write relies on: WAL, full sync,
-    // foreign keys, and a wait when another process holds the lock.
+    // foreign keys, and a wait when another process holds the lock. A new file is its owner's
+    // alone (0600), and so are the log files SQLite keeps beside it. A file this process may
+    // not write is refused, rather than opened for reading and failing every write.
     explicit Database(const std::filesystem::path& file);
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -66,6 +68,10 @@ class Database {
     // `sql` is always a text of this program, never built from input.
     Statement statement(const char* sql);
     void execute(const char* sql);
+
+    // Makes `name(text)` callable from SQL: NULL for NULL, an SQL error when `function` throws.
+    using TextFunction = std::string (*)(std::string_view);
+    void defineFunction(const char* name, TextFunction function);
 
     int userVersion();
     void setUserVersion(int version);

@@ -51,15 +51,18 @@ CreateOutcome SqliteStore::createAccount(const NewAccount& account) {
         if (account.customId &&
             exists("SELECT 1 FROM accounts WHERE custom_id = ?", *account.customId))
             return CreateOutcome::CustomIdTaken;
-        if (account.email && exists("SELECT 1 FROM accounts WHERE email = ?", *account.email))
+        if (account.emailKey &&
+            exists("SELECT 1 FROM accounts WHERE email_key = ?", *account.emailKey))
             return CreateOutcome::EmailTaken;
         auto insert = db_.statement("INSERT INTO accounts (player_id, custom_id, email, "
-                                    "password_hash, created_ms) VALUES (?, ?, ?, ?, ?)");
+                                    "email_key, password_hash, created_ms) "
+                                    "VALUES (?, ?, ?, ?, ?, ?)");
         insert.bind(1, account.playerId)
             .bind(2, account.customId)
             .bind(3, account.email)
-            .bind(4, account.passwordHash)
-            .bind(5, account.createdMs)
+            .bind(4, account.emailKey)
+            .bind(5, account.passwordHash)
+            .bind(6, account.createdMs)
             .run();
         transaction.commit();
         return CreateOutcome::Created;
@@ -82,11 +85,11 @@ std::optional<Account> SqliteStore::accountByCustomId(const std::string& customI
     });
 }
 
-std::optional<Account> SqliteStore::accountByEmail(const std::string& email) {
+std::optional<Account> SqliteStore::accountByEmailKey(const std::string& emailKey) {
     return locked("reading an account", [&] {
         return findAccount("SELECT player_id, custom_id, email, password_hash, display_name, "
-                           "created_ms FROM accounts WHERE email = ?",
-                           email);
+                           "created_ms FROM accounts WHERE email_key = ?",
+                           emailKey);
     });
 }
 
@@ -237,22 +240,36 @@ void SqliteStore::addRecoveryCode(const std::string& codeDigest, const std::stri
     });
 }
 
+std::optional<std::string> SqliteStore::unusedCodePlayer(const std::string& codeDigest,
+                                                         std::int64_t nowMs) {
+    auto query = db_.statement("SELECT player_id FROM recovery_codes WHERE code_digest = ? "
+                               "AND used = 0 AND expires_ms > ?");
+    if (!query.bind(1, codeDigest).bind(2, nowMs).step())
+        return std::nullopt;
+    return query.text(0);
+}
+
+std::optional<std::string> SqliteStore::recoveryCodePlayer(const std::string& codeDigest,
+                                                           std::int64_t nowMs) {
+    return locked("reading a recovery code", [&]() -> std::optional<std::string> {
+        return unusedCodePlayer(codeDigest, nowMs);
+    });
+}
+
 std::optional<std::string> SqliteStore::redeemRecoveryCode(const std::string& codeDigest,
                                                            std::int64_t nowMs,
                                                            const std::string& passwordHash) {
     return locked("redeeming a recovery code", [&]() -> std::optional<std::string> {
         sqlite::Transaction transaction(db_);
-        std::string playerId;
-        {
-            auto query = db_.statement("SELECT player_id FROM recovery_codes WHERE code_digest = ? "
-                                       "AND used = 0 AND expires_ms > ?");
-            if (!query.bind(1, codeDigest).bind(2, nowMs).step())
-                return std::nullopt;
-            playerId = query.text(0);
-        }
-        db_.statement("UPDATE accounts SET password_hash = ? WHERE player_id = ?")
+        const auto found = unusedCodePlayer(codeDigest, nowMs);
+        if (!found)
+            return std::nullopt;
+        const std::string& playerId = *found;
+        db_.statement("UPDATE accounts SET password_hash = ?, tokens_after_ms = ? "
+                      "WHERE player_id = ?")
             .bind(1, passwordHash)
-            .bind(2, playerId)
+            .bind(2, nowMs)
+            .bind(3, playerId)
             .run();
         db_.statement("UPDATE recovery_codes SET used = 1 WHERE player_id = ?")
             .bind(1, playerId)
@@ -260,6 +277,18 @@ std::optional<std::string> SqliteStore::redeemRecoveryCode(const std::string& co
         db_.statement("DELETE FROM sessions WHERE player_id = ?").bind(1, playerId).run();
         transaction.commit();
         return playerId;
+    });
+}
+
+std::unordered_map<std::string, std::int64_t> SqliteStore::tokenRevocations(std::int64_t sinceMs) {
+    return locked("reading token revocations", [&] {
+        auto query = db_.statement(
+            "SELECT player_id, tokens_after_ms FROM accounts WHERE tokens_after_ms > ?");
+        query.bind(1, sinceMs);
+        std::unordered_map<std::string, std::int64_t> revoked;
+        while (query.step())
+            revoked.emplace(query.text(0), query.integer(1));
+        return revoked;
     });
 }
 

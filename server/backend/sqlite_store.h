@@ -25,7 +25,7 @@ class SqliteStore : public Store {
     CreateOutcome createAccount(const NewAccount& account) override;
     std::optional<Account> accountById(const std::string& playerId) override;
     std::optional<Account> accountByCustomId(const std::string& customId) override;
-    std::optional<Account> accountByEmail(const std::string& email) override;
+    std::optional<Account> accountByEmailKey(const std::string& emailKey) override;
     void setDisplayName(const std::string& playerId, const std::string& displayName) override;
 
     std::optional<StoredData> userData(const std::string& playerId) override;
@@ -44,8 +44,11 @@ class SqliteStore : public Store {
                                              std::int64_t nowMs) override;
     void addRecoveryCode(const std::string& codeDigest, const std::string& playerId,
                          std::int64_t expiresMs, std::int64_t nowMs) override;
+    std::optional<std::string> recoveryCodePlayer(const std::string& codeDigest,
+                                                  std::int64_t nowMs) override;
     std::optional<std::string> redeemRecoveryCode(const std::string& codeDigest, std::int64_t nowMs,
                                                   const std::string& passwordHash) override;
+    std::unordered_map<std::string, std::int64_t> tokenRevocations(std::int64_t sinceMs) override;
 
   private:
     // Runs `work` holding the connection; a database failure is logged with `doing` and
@@ -53,6 +56,8 @@ class SqliteStore : public Store {
     template <typename Work> auto locked(const char* doing, Work&& work);
     std::optional<Account> findAccount(const char* sql, const std::string& key);
     bool exists(const char* sql, const std::string& key);
+    // Called holding the connection.
+    std::optional<std::string> unusedCodePlayer(const std::string& codeDigest, std::int64_t nowMs);
 
     Log log_;
     std::mutex mutex_;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // What the player backend keeps, in its own terms, so that another database can take the
@@ -33,6 +34,7 @@ struct NewAccount {
     std::string playerId;
     std::optional<std::string> customId;
     std::optional<std::string> email;
+    std::optional<std::string> emailKey; // what the address is found by (email_key.h)
     std::optional<std::string> passwordHash;
     std::int64_t createdMs = 0;
 };
@@ -64,8 +66,8 @@ class Store {
     virtual CreateOutcome createAccount(const NewAccount& account) = 0;
     virtual std::optional<Account> accountById(const std::string& playerId) = 0;
     virtual std::optional<Account> accountByCustomId(const std::string& customId) = 0;
-    // E-mail addresses are compared without regard to letter case.
-    virtual std::optional<Account> accountByEmail(const std::string& email) = 0;
+    // The account whose address has this key (email_key.h).
+    virtual std::optional<Account> accountByEmailKey(const std::string& emailKey) = 0;
     virtual void setDisplayName(const std::string& playerId, const std::string& displayName) = 0;
 
     // Empty when there is no such player.
@@ -89,11 +91,18 @@ class Store {
                                                      std::int64_t nowMs) = 0;
     virtual void addRecoveryCode(const std::string& codeDigest, const std::string& playerId,
                                  std::int64_t expiresMs, std::int64_t nowMs) = 0;
-    // With an unused, unexpired code: sets the password, uses up every code of that player and
-    // ends the player's sessions; returns the player. Otherwise changes nothing.
+    // The player an unused, unexpired code belongs to; changes nothing.
+    virtual std::optional<std::string> recoveryCodePlayer(const std::string& codeDigest,
+                                                          std::int64_t nowMs) = 0;
+    // With an unused, unexpired code: sets the password, uses up every code of that player, ends
+    // the player's sessions and refuses its realtime tokens issued up to `nowMs`; returns the
+    // player. Otherwise changes nothing.
     virtual std::optional<std::string> redeemRecoveryCode(const std::string& codeDigest,
                                                           std::int64_t nowMs,
                                                           const std::string& passwordHash) = 0;
+    // Per player whose realtime tokens are refused up to a time after `sinceMs`, that time.
+    virtual std::unordered_map<std::string, std::int64_t>
+    tokenRevocations(std::int64_t sinceMs) = 0;
 };
 
 } // namespace backend

@@ -65,6 +65,7 @@ class ConnectionQuota {
         return Ticket(counts_, client);
     }
 
+    // The address under which a connection from `address` is counted.
     static boost::asio::ip::address countedAs(const boost::asio::ip::address& address) {
         if (!address.is_v6())
             return address;

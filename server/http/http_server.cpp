@@ -14,10 +14,11 @@ constexpr std::chrono::seconds kStopGrace{3};
 } // namespace
 
 HttpServer::HttpServer(Backend& backend, HttpServerOptions options)
-    : io_(std::max(1, options.threads)) {
+    : io_(std::max(1, options.threads)), work_(std::size_t(std::max(1, options.backendThreads))) {
     ServerLog log = options.log ? options.log : [](LogLevel, const std::string&) {};
     settings_ = std::make_shared<SessionSettings>(
-        SessionSettings{Router(backend, log), log, options.timeout, std::move(options.upgrade)});
+        SessionSettings{Router(backend, log), log, options.timeout, std::move(options.upgrade),
+                        work_.get_executor()});
     listener_ = std::make_shared<Listener>(io_, options.endpoint, settings_, options.maxConnections,
                                            options.maxConnectionsPerAddress);
     listener_->run();
@@ -41,6 +42,7 @@ void HttpServer::stop() {
     for (std::thread& thread : threads_)
         thread.join();
     threads_.clear();
+    work_.join();
 }
 
 void HttpServer::serve() {

@@ -8,6 +8,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <chrono>
 #include <cstddef>
@@ -21,6 +22,8 @@ namespace backend::web {
 struct HttpServerOptions {
     boost::asio::ip::tcp::endpoint endpoint{boost::asio::ip::make_address_v4("127.0.0.1"), 7350};
     int threads = 4;
+    // Threads that call the Backend, apart from the IO threads.
+    int backendThreads = 8;
     // Connections beyond these are told so and closed as soon as they are accepted: in all,
     // and from one client address (so that one client cannot lock the others out).
     std::size_t maxConnections = 1024;
@@ -53,6 +56,8 @@ class HttpServer {
     void serve();
 
     boost::asio::io_context io_;
+    // After io_, so that it is gone first: its jobs end by posting to io_.
+    boost::asio::thread_pool work_;
     std::shared_ptr<SessionSettings> settings_;
     std::shared_ptr<Listener> listener_;
     std::vector<std::thread> threads_;

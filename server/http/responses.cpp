@@ -41,6 +41,9 @@ http::status statusFor(ErrorCode code) {
         return http::status::conflict;
     case ErrorCode::LimitExceeded:
         return http::status::payload_too_large;
+    case ErrorCode::TooManyAttempts:
+        return http::status::too_many_requests;
+    case ErrorCode::Busy:
     case ErrorCode::Unavailable:
         return http::status::service_unavailable;
     }

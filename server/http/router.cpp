@@ -39,64 +39,63 @@ Response invalid(std::string_view message) {
 
 template <typename RequestMessage, typename Answer, typename Call>
 void Router::add(const wire::Operation<RequestMessage, Answer>& operation, Call call) {
-    handlers_.emplace(
-        operation.name, [call](const nlohmann::json& body, const std::string& ticket) {
-            const Result<Answer> result = call(wire::read<RequestMessage>(body), ticket);
-            if (const Error* error = std::get_if<Error>(&result))
-                return errorResponse(*error);
-            return dataResponse(wire::write(std::get<Answer>(result)));
-        });
+    handlers_.emplace(operation.name, [call](const nlohmann::json& body, const Caller& caller) {
+        const Result<Answer> result = call(wire::read<RequestMessage>(body), caller);
+        if (const Error* error = std::get_if<Error>(&result))
+            return errorResponse(*error);
+        return dataResponse(wire::write(std::get<Answer>(result)));
+    });
 }
 
 // Handlers hold the Backend itself, not the router, so a router may be copied or moved.
 Router::Router(Backend& backend, ServerLog log) : log_(std::move(log)) {
-    add(LoginWithCustomID, [&backend](const wire::CustomIdSignIn& r, const std::string&) {
-        return backend.loginWithCustomId(r.titleId, r.customId, r.createAccount);
+    add(LoginWithCustomID, [&backend](const wire::CustomIdSignIn& r, const Caller& caller) {
+        return backend.loginWithCustomId(r.titleId, r.customId, r.createAccount, caller.address);
     });
-    add(LoginWithEmailAddress, [&backend](const wire::EmailSignIn& r, const std::string&) {
-        return backend.loginWithEmail(r.titleId, r.email, r.password);
+    add(LoginWithEmailAddress, [&backend](const wire::EmailSignIn& r, const Caller& caller) {
+        return backend.loginWithEmail(r.titleId, r.email, r.password, caller.address);
     });
-    add(RegisterPlayFabUser, [&backend](const wire::EmailSignIn& r, const std::string&) {
-        return backend.registerUser(r.titleId, r.email, r.password);
+    add(RegisterPlayFabUser, [&backend](const wire::EmailSignIn& r, const Caller& caller) {
+        return backend.registerUser(r.titleId, r.email, r.password, caller.address);
     });
-    add(SendAccountRecoveryEmail, [&backend](const wire::RecoveryRequest& r, const std::string&) {
-        return backend.sendAccountRecoveryEmail(r.titleId, r.email);
+    add(SendAccountRecoveryEmail, [&backend](const wire::RecoveryRequest& r, const Caller& caller) {
+        return backend.sendAccountRecoveryEmail(r.titleId, r.email, caller.address);
     });
-    add(ResetPassword, [&backend](const wire::PasswordReset& r, const std::string&) {
+    add(ResetPassword, [&backend](const wire::PasswordReset& r, const Caller&) {
         return backend.resetPassword(r.titleId, r.code, r.password);
     });
     add(UpdateUserTitleDisplayName,
-        [&backend](const wire::DisplayNameChange& r, const std::string& ticket) {
-            return backend.updateDisplayName(ticket, r.displayName);
+        [&backend](const wire::DisplayNameChange& r, const Caller& caller) {
+            return backend.updateDisplayName(caller.ticket, r.displayName);
         });
-    add(GetUserData, [&backend](const wire::UserDataQuery& r, const std::string& ticket) {
-        return backend.getUserData(ticket, r.playerId);
+    add(GetUserData, [&backend](const wire::UserDataQuery& r, const Caller& caller) {
+        return backend.getUserData(caller.ticket, r.playerId);
     });
-    add(UpdateUserData, [&backend](const wire::UserDataChange& r, const std::string& ticket) {
-        return backend.updateUserData(ticket, r.data, r.publicRead);
+    add(UpdateUserData, [&backend](const wire::UserDataChange& r, const Caller& caller) {
+        return backend.updateUserData(caller.ticket, r.data, r.publicRead);
     });
-    add(GetFriendsList, [&backend](const wire::NoFields&, const std::string& ticket) {
-        return backend.getFriendsList(ticket);
+    add(GetFriendsList, [&backend](const wire::NoFields&, const Caller& caller) {
+        return backend.getFriendsList(caller.ticket);
     });
-    add(AddFriend, [&backend](const wire::FriendChange& r, const std::string& ticket) {
-        return backend.addFriend(ticket, r.friendId);
+    add(AddFriend, [&backend](const wire::FriendChange& r, const Caller& caller) {
+        return backend.addFriend(caller.ticket, r.friendId);
     });
-    add(RemoveFriend, [&backend](const wire::FriendChange& r, const std::string& ticket) {
-        return backend.removeFriend(ticket, r.friendId);
+    add(RemoveFriend, [&backend](const wire::FriendChange& r, const Caller& caller) {
+        return backend.removeFriend(caller.ticket, r.friendId);
     });
     add(GetPhotonAuthenticationToken,
         [&backend](const wire::RealtimeTokenQuery& r,
-                   const std::string& ticket) -> Result<wire::RealtimeTokenAnswer> {
-            Result<std::string> token = backend.getRealtimeToken(ticket, r.appId);
+                   const Caller& caller) -> Result<wire::RealtimeTokenAnswer> {
+            Result<std::string> token = backend.getRealtimeToken(caller.ticket, r.appId);
             if (const Error* error = std::get_if<Error>(&token))
                 return *error;
             return wire::RealtimeTokenAnswer{std::move(std::get<std::string>(token))};
         });
 }
 
-Response Router::handle(const Request& request) const {
+Response Router::handle(const Request& request, const std::string& address) const {
     try {
-        return route(request);
+        return route(request, address);
     } catch (const wire::WireError& refused) {
         return invalid(refused.what());
     } catch (const std::exception& failure) {
@@ -107,7 +106,7 @@ Response Router::handle(const Request& request) const {
     }
 }
 
-Response Router::route(const Request& request) const {
+Response Router::route(const Request& request, const std::string& address) const {
     const std::string_view target = view(request.target());
     const auto handler = target.starts_with(wire::kPathPrefix)
                              ? handlers_.find(target.substr(wire::kPathPrefix.size()))
@@ -135,7 +134,8 @@ Response Router::route(const Request& request) const {
         return errorResponse(http::status::unsupported_media_type, ErrorCode::InvalidRequest,
                              "The body must be JSON, sent as Content-Type: application/json.");
     const nlohmann::json body = wire::parseJson(request.body());
-    return handler->second(body, std::string(view(request[beastView(wire::kTicketHeader)])));
+    const std::string ticket(view(request[beastView(wire::kTicketHeader)]));
+    return handler->second(body, Caller{ticket, address});
 }
 
 } // namespace backend::web

@@ -23,14 +23,20 @@ class Router {
 
     // Never throws: a refused request gets a 4xx answer, a failure inside a 500 whose cause
     // goes to the log only.
-    Response handle(const Request& request) const;
+    // `address` is the client's network address, for throttling.
+    Response handle(const Request& request, const std::string& address = {}) const;
 
   private:
-    using Handler = std::function<Response(const nlohmann::json& body, const std::string& ticket)>;
+    // Who asks: the session ticket the request carries, and where it comes from.
+    struct Caller {
+        const std::string& ticket;
+        const std::string& address;
+    };
+    using Handler = std::function<Response(const nlohmann::json& body, const Caller& caller)>;
 
     template <typename RequestMessage, typename Answer, typename Call>
     void add(const wire::Operation<RequestMessage, Answer>& operation, Call call);
-    Response route(const Request& request) const;
+    Response route(const Request& request, const std::string& address) const;
 
     ServerLog log_;
     std::map<std::string, Handler, std::less<>> handlers_;

@@ -4,6 +4,7 @@
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/error.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/core/error.hpp>
@@ -13,6 +14,7 @@
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace backend::web {
@@ -38,11 +40,23 @@ std::string milliseconds(std::chrono::steady_clock::duration elapsed) {
     return text;
 }
 
+// Whom the backend throttles: the client as its connections are counted, an IPv4 address or
+// the /64 network of an IPv6 address, since one customer commonly holds a whole /64.
+std::string throttleKey(const net::ip::address& address) {
+    const net::ip::address client = ConnectionQuota::countedAs(address);
+    return client.is_v6() ? client.to_string() + "/64" : client.to_string();
+}
+
 } // namespace
 
 Session::Session(tcp::socket&& socket, std::shared_ptr<const SessionSettings> settings,
                  std::optional<ConnectionQuota::Ticket> place)
-    : stream_(std::move(socket)), settings_(std::move(settings)), place_(std::move(place)) {}
+    : stream_(std::move(socket)), settings_(std::move(settings)), place_(std::move(place)) {
+    beast::error_code error;
+    const tcp::endpoint peer = stream_.socket().remote_endpoint(error);
+    // Unknown only for a connection already gone; its request, if any, is never answered.
+    address_ = error ? "unknown" : throttleKey(peer.address());
+}
 
 void Session::run() {
     net::dispatch(stream_.get_executor(),
@@ -96,9 +110,21 @@ void Session::onRead(beast::error_code error) {
     Request request = parser_->release();
     if (takenForUpgrade(request))
         return;
-    Response response = settings_->router.handle(request);
-    response.version(request.version());
-    send(std::move(response), request.keep_alive() && !stopping_);
+    answer(std::move(request));
+}
+
+void Session::answer(Request request) {
+    // The guard keeps the IO threads running until the answer is back on the strand.
+    net::post(settings_->work, [self = shared_from_this(), request = std::move(request),
+                                guard = net::make_work_guard(stream_.get_executor())]() mutable {
+        Response response = self->settings_->router.handle(request, self->address_);
+        response.version(request.version());
+        net::dispatch(self->stream_.get_executor(),
+                      [self, response = std::move(response), keepAlive = request.keep_alive(),
+                       guard = std::move(guard)]() mutable {
+                          self->send(std::move(response), keepAlive && !self->stopping_);
+                      });
+    });
 }
 
 void Session::refuse(beast::error_code error) {

@@ -6,6 +6,7 @@
 #include "server/http/server_log.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/parser.hpp>
@@ -35,6 +36,9 @@ struct SessionSettings {
     // an answer.
     std::chrono::milliseconds timeout;
     std::optional<UpgradeHook> upgrade; // none: upgrades are answered as any other request
+    // Where the Backend is called: password hashing and database writes wait there, not on the
+    // IO threads that relay rooms and chat.
+    boost::asio::thread_pool::executor_type work;
 };
 
 // One client connection: reads a request, answers it, and reads the next while the client
@@ -58,6 +62,8 @@ class Session : public std::enable_shared_from_this<Session> {
     void refuse(boost::beast::error_code error);
     // Hands the connection to the upgrade hook when the request is one of its upgrades.
     bool takenForUpgrade(Request& request);
+    // Calls the Backend on the work threads, then answers on the strand.
+    void answer(Request request);
     void send(Response response, bool keepAlive);
     void onWrite(bool keepAlive, boost::beast::error_code error);
     // After a refusal the client may still be sending; reading what is left before closing
@@ -73,6 +79,7 @@ class Session : public std::enable_shared_from_this<Session> {
     std::shared_ptr<const SessionSettings> settings_;
     std::optional<ConnectionQuota::Ticket> place_;
     // What the log line of the request in hand says.
+    std::string address_; // the client's, as the backend throttles it
     std::string method_;
     std::string path_;
     std::chrono::steady_clock::time_point started_;

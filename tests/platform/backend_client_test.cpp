@@ -149,7 +149,8 @@ TYPED_TEST(BackendClientTest, EmailRegistrationSignsInAndRefusesWrongOrTakenCred
     } refusedSignIns[] = {
         {"ada@example.com", "secret-2", BackendErrorCode::InvalidCredentials},
         {"nobody@example.com", "secret-1", BackendErrorCode::InvalidCredentials},
-        {"not-an-address", "secret-1", BackendErrorCode::InvalidEmail},
+        {"not-an-address", "secret-1", BackendErrorCode::InvalidCredentials},
+        {"ada@example.com\n", "secret-1", BackendErrorCode::InvalidEmail},
     };
     for (const auto& refused : refusedSignIns)
         EXPECT_TRUE(
@@ -162,7 +163,8 @@ TYPED_TEST(BackendClientTest, EmailRegistrationSignsInAndRefusesWrongOrTakenCred
         BackendErrorCode code;
     } refusedRegistrations[] = {
         {"ada@example.com", "other-password", BackendErrorCode::EmailTaken},
-        {"ADA@Example.com", "other-password", BackendErrorCode::EmailTaken},
+        {"aDa@eXample.com", "other-password", BackendErrorCode::EmailTaken},
+        {"ADA@Example.com", "other-password", BackendErrorCode::InvalidEmail},
         {"ada@", "other-password", BackendErrorCode::InvalidEmail},
         {"bob@example.com", "short", BackendErrorCode::InvalidPassword},
     };
@@ -335,17 +337,16 @@ TYPED_TEST(BackendClientTest, RealtimeTokenIsBoundToThePlayerAndTheApp) {
 
 TYPED_TEST(BackendClientTest, ARecoveryCodeSetsANewPasswordOnce) {
     ASSERT_TRUE(succeeded(this->registerUser(this->a, "ada@example.com", "old-secret")));
-    EXPECT_TRUE(failedWith(requestDone(this->world, this->a.app,
-                                       [&](auto onDone, auto onError) {
-                                           this->a.client->SendAccountRecoveryEmail(
-                                               "nobody@example.com", onDone, onError);
-                                       }),
-                           BackendErrorCode::AccountNotFound));
+    const auto outbox = this->connector.service().dataDir() / "outbox";
+    // An address without an account is answered alike, and gets no mail.
+    ASSERT_TRUE(succeeded(requestDone(this->world, this->a.app, [&](auto onDone, auto onError) {
+        this->a.client->SendAccountRecoveryEmail("nobody@example.com", onDone, onError);
+    })));
+    EXPECT_TRUE(testing_support::recoveryCode(outbox).empty());
     ASSERT_TRUE(succeeded(requestDone(this->world, this->a.app, [&](auto onDone, auto onError) {
         this->a.client->SendAccountRecoveryEmail("ada@example.com", onDone, onError);
     })));
-    const std::string code =
-        testing_support::recoveryCode(this->connector.service().dataDir() / "outbox");
+    const std::string code = testing_support::recoveryCode(outbox);
     ASSERT_FALSE(code.empty());
 
     auto reset = [&](const std::string& password) {

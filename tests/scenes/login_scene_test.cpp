@@ -188,7 +188,8 @@ TEST_F(LoginSceneTest, SwitchingUserForgetsThePlayerAndTheNextGuestIsANewOne) {
                                                 {"StaticGameVariablesContainer", 1}}));
 }
 
-TEST_F(LoginSceneTest, PasswordRecoveryMailsOnlyAnAddressWithAnAccount) {
+// The answer is the same for an address without an account, which tells nothing of who plays.
+TEST_F(LoginSceneTest, PasswordRecoveryAnswersAlikeButMailsOnlyAnAddressWithAnAccount) {
     ASSERT_TRUE(std::holds_alternative<backend::Login>(
         players->backend().registerUser(kTitle, "ann@example.com", "correct-horse-7")));
     struct Case {
@@ -197,7 +198,7 @@ TEST_F(LoginSceneTest, PasswordRecoveryMailsOnlyAnAddressWithAnAccount) {
         std::size_t mails;
     };
     const Case cases[] = {
-        {"bob@example.com", "Account with specified email doesn't exist", 0},
+        {"bob@example.com", "Email sent to your address. Check your inbox", 0},
         {"ann@example.com", "Email sent to your address. Check your inbox", 1},
     };
     run(1);

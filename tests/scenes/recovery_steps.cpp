@@ -41,7 +41,9 @@ void recoverPasswordAndSignIn(LoginDevice& phone, const std::string& email,
     phone.type(kWindow + "EmailInput", email);
     phone.click(kWindow + "SendButton");
     expectTold(phone, runUntil, kMailSent);
-    const std::string code = recoveryCode(outbox);
+    // A server may write the mail just after it answers.
+    std::string code;
+    runUntil([&] { return !(code = recoveryCode(outbox)).empty(); });
     ASSERT_FALSE(code.empty()) << "no recovery mail in " << outbox;
 
     setPassword(phone, "0000-0000-0000", newPassword);

@@ -362,6 +362,33 @@ TEST(EmailSignIn, RefusedRememberedCredentialsOpenTheWindowAndStayRememberedTill
     EXPECT_TRUE(phone.device.shown("SplashCanvas"));
 }
 
+// Busy or throttled, the server refused nothing: the window says what it said, and the
+// remembered credentials are tried again on the next tap.
+TEST(EmailSignIn, AServerAskingToWaitIsQuotedAndTheRememberedCredentialsKept) {
+    Phone phone;
+    phone.rememberEmailAccount();
+    const std::string busy = "The server has too much to do just now. Try again in a few seconds.";
+    phone.backend->failWith(BackendOperation::LoginWithEmailAddress, {1011, busy});
+    phone.device.start();
+    EXPECT_TRUE(phone.device.shown("LoginDialog/InvalidEmailOrPassword"));
+    EXPECT_EQ(phone.device.text("LoginDialog/InvalidEmailOrPassword"), busy);
+
+    const std::string wait = "Too many wrong passwords for this account or from your network. "
+                             "Wait 15 minutes, then try again.";
+    phone.backend->failWith(BackendOperation::LoginWithEmailAddress, {1012, wait});
+    phone.signInThroughWindow("bob@example.com", "typed-password");
+    ASSERT_EQ(phone.backend->emailLogins().size(), 2u);
+    EXPECT_EQ(phone.backend->emailLogins()[1].password, kPassword);
+    EXPECT_EQ(phone.device.text("LoginDialog/InvalidEmailOrPassword"), wait);
+
+    // A real refusal is told in the window's own words again.
+    phone.backend->failWith(BackendOperation::LoginWithEmailAddress,
+                            {1004, "The e-mail address or the password is wrong."});
+    phone.signInThroughWindow(kEmail, kPassword);
+    EXPECT_EQ(phone.device.text("LoginDialog/InvalidEmailOrPassword"),
+              "Wrong e-mail address or password. Check them and try again.");
+}
+
 TEST(EmailSignIn, ARememberedAddressWithoutItsPasswordOpensTheWindowFilledIn) {
     Phone phone;
     phone.rememberEmailAccount("");
@@ -444,11 +471,22 @@ TEST(EmailSignIn, WithoutAKeptPasswordTheSignInGoesOnAndSaysSoOnce) {
 }
 
 TEST(PasswordRecovery, TheWindowTellsWhetherTheMailWasSent) {
-    for (const bool known : {true, false}) {
+    const std::string wait =
+        "Too many recovery mails were asked for this address. Wait 60 minutes, then try again.";
+    const struct {
+        std::optional<BackendError> failure;
+        std::string told;
+    } cases[] = {
+        {std::nullopt, "Email sent to your address. Check your inbox"},
+        {BackendError{1003, "No account has this e-mail address."},
+         "Account with specified email doesn't exist"},
+        // The server's words when it asks to wait: they say for how long.
+        {BackendError{1012, wait}, wait},
+    };
+    for (const auto& c : cases) {
         Phone phone;
-        if (!known)
-            phone.backend->failWith(BackendOperation::SendAccountRecoveryEmail,
-                                    {1003, "No account has this e-mail address."});
+        if (c.failure)
+            phone.backend->failWith(BackendOperation::SendAccountRecoveryEmail, *c.failure);
         phone.device.start();
         phone.openLoginWindow();
         phone.device.click("LoginDialog/ForgotPasswordButton");
@@ -460,9 +498,7 @@ TEST(PasswordRecovery, TheWindowTellsWhetherTheMailWasSent) {
 
         EXPECT_EQ(phone.backend->recoveryEmails(), std::vector<std::string>{kEmail});
         ASSERT_TRUE(phone.device.shown("ForgetPasswordDialog/InformationText"));
-        EXPECT_EQ(phone.device.text("ForgetPasswordDialog/InformationText"),
-                  known ? "Email sent to your address. Check your inbox"
-                        : "Account with specified email doesn't exist");
+        EXPECT_EQ(phone.device.text("ForgetPasswordDialog/InformationText"), c.told);
     }
 }
 

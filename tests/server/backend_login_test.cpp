@@ -46,19 +46,20 @@ TEST_F(SignInTest, CustomIdIsBoundedAndSingleLine) {
 }
 
 TEST_F(SignInTest, RegistrationSignsInAndTheAddressSignsInLaterInAnyCase) {
-    const Login registeredLogin = registered("Ann.Lee@example.com", "pa55word");
+    const Login registeredLogin = registered("aNN.Lee@example.com", "pa55word");
     EXPECT_TRUE(registeredLogin.newlyCreated);
     EXPECT_TRUE(isPlayerIdForm(registeredLogin.playerId));
     EXPECT_EQ(codeOf(backend->getUserData(registeredLogin.sessionTicket, registeredLogin.playerId)),
               kOk);
 
-    for (const char* typed : {"Ann.Lee@example.com", "ann.lee@EXAMPLE.com"}) {
+    for (const char* typed :
+         {"Ann.Lee@example.com", "ann.lee@EXAMPLE.com", "ANN.LEE@EXAMPLE.COM"}) {
         const Login login = ok(backend->loginWithEmail(kTitle, typed, "pa55word"));
         EXPECT_EQ(login.playerId, registeredLogin.playerId) << typed;
         EXPECT_FALSE(login.newlyCreated);
     }
     // The address is kept as it was typed.
-    EXPECT_EQ(store->accountById(registeredLogin.playerId)->email, "Ann.Lee@example.com");
+    EXPECT_EQ(store->accountById(registeredLogin.playerId)->email, "aNN.Lee@example.com");
 }
 
 TEST_F(SignInTest, WrongPasswordAndUnknownAddressGetTheSameAnswer) {
@@ -75,7 +76,7 @@ TEST_F(SignInTest, WrongPasswordAndUnknownAddressGetTheSameAnswer) {
 
 TEST_F(SignInTest, AnAddressRegistersOnceWhateverItsLetterCase) {
     const Login first = registered("ann@example.com");
-    for (const char* again : {"ann@example.com", "ANN@example.com", "Ann@Example.Com"}) {
+    for (const char* again : {"ann@example.com", "aNn@example.com", "ann@eXAMPLE.com"}) {
         EXPECT_EQ(codeOf(backend->registerUser(kTitle, again, "another-password")),
                   ErrorCode::EmailTaken)
             << again;
@@ -115,7 +116,7 @@ TEST_F(SignInTest, RegistrationChecksTheAddressAndThePassword) {
         EXPECT_EQ(codeOf(backend->registerUser(title, c.email, c.password)), c.expected)
             << c.email << " / " << c.password;
     }
-    EXPECT_FALSE(store->accountByEmail("ann@example.com"));
+    EXPECT_FALSE(store->accountByEmailKey("ann@example.com"));
 
     EXPECT_EQ(codeOf(backend->registerUser(kTitle, atLimit, "123456")), kOk);
     EXPECT_EQ(codeOf(backend->registerUser(kTitle, "b@example.com", std::string(128, 'p'))), kOk);

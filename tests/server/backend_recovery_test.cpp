@@ -1,11 +1,14 @@
 #include "tests/server/backend_fixture.h"
 
+#include "server/backend/work_pool.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -59,8 +62,8 @@ class RecoveryTest : public BackendTest {
 };
 
 TEST_F(RecoveryTest, TheMailIsOneOwnerOnlyFileToTheAccountsAddressWithACode) {
-    registered("Ann@example.com");
-    const std::string code = requestCode("ann@EXAMPLE.com");
+    registered("aNn@example.com");
+    const std::string code = requestCode("ANN@EXAMPLE.com");
     const auto files = mails();
     ASSERT_EQ(files.size(), 1u);
     struct stat info {};
@@ -68,7 +71,7 @@ TEST_F(RecoveryTest, TheMailIsOneOwnerOnlyFileToTheAccountsAddressWithACode) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(files[0].extension(), ".eml");
     const std::string text = read(files[0]);
-    EXPECT_EQ(text.rfind("To: Ann@example.com\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("To: aNn@example.com\n", 0), 0u) << text;
     EXPECT_NE(text.find("\nSubject: "), std::string::npos);
     EXPECT_NE(text.find(code), std::string::npos);
 }
@@ -138,13 +141,98 @@ TEST_F(RecoveryTest, ResettingEndsTheSessionsAndUsesUpEveryOtherCode) {
               ErrorCode::NotSignedIn);
 }
 
-TEST_F(RecoveryTest, AnAddressWithoutAccountGetsNoMail) {
+TEST_F(RecoveryTest, AnAddressWithoutAccountGetsTheSameAnswerAndNoMail) {
     registered("ann@example.com");
-    EXPECT_EQ(codeOf(backend->sendAccountRecoveryEmail(kTitle, "bob@example.com")),
-              ErrorCode::AccountNotFound);
-    EXPECT_EQ(codeOf(backend->sendAccountRecoveryEmail(kTitle, "not an address")),
+    const auto known = backend->sendAccountRecoveryEmail(kTitle, "ann@example.com");
+    const auto unknown = backend->sendAccountRecoveryEmail(kTitle, "bob@example.com");
+    EXPECT_EQ(codeOf(known), kOk);
+    EXPECT_EQ(codeOf(unknown), kOk);
+    EXPECT_EQ(mails().size(), 1u);
+    EXPECT_EQ(codeOf(backend->sendAccountRecoveryEmail(kTitle, "two\nlines@example.com")),
               ErrorCode::InvalidEmail);
-    EXPECT_TRUE(mails().empty());
+}
+
+// Over the network the mail is looked up and written after the answer, so that the answer's
+// time does not tell whether the address has an account either.
+TEST_F(RecoveryTest, OnAMailPoolTheAnswerComesBeforeTheAccountIsLookedUp) {
+    registered("ann@example.com");
+    auto pool = std::make_shared<WorkPool>(1, 4);
+    std::latch release(1);
+    ASSERT_TRUE(pool->post([&] { release.wait(); }));
+    Config background = config();
+    background.mailPool = pool;
+    {
+        Backend server(*store, background);
+        for (const char* email : {"ann@example.com", "bob@example.com"})
+            EXPECT_EQ(codeOf(server.sendAccountRecoveryEmail(kTitle, email, "192.0.2.1")), kOk)
+                << email;
+        EXPECT_TRUE(mails().empty());
+        // The pool's places: one running, four waiting, two of them taken just now.
+        EXPECT_EQ(codeOf(server.sendAccountRecoveryEmail(kTitle, "cat@example.com", "192.0.2.2")),
+                  kOk);
+        EXPECT_EQ(codeOf(server.sendAccountRecoveryEmail(kTitle, "dan@example.com", "192.0.2.2")),
+                  kOk);
+        EXPECT_EQ(codeOf(server.sendAccountRecoveryEmail(kTitle, "eve@example.com", "192.0.2.2")),
+                  ErrorCode::Busy);
+        release.count_down();
+    }
+    EXPECT_EQ(mails().size(), 1u);
+    // The outbox failing after the answer is logged, not told.
+    std::filesystem::remove_all(dir.path() / "outbox");
+    std::ofstream(dir.path() / "outbox") << "in the way";
+    {
+        Backend server(*store, background);
+        EXPECT_EQ(codeOf(server.sendAccountRecoveryEmail(kTitle, "ann@example.com", "192.0.2.3")),
+                  kOk);
+    }
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("recovery mail not sent"), std::string::npos) << logLines[0];
+}
+
+TEST_F(RecoveryTest, RecoveryMailsAreLimitedPerAddressAndPerClient) {
+    registered("ann@example.com");
+    const auto ask = [this](const std::string& email, const std::string& client) {
+        return backend->sendAccountRecoveryEmail(kTitle, email, client);
+    };
+    // One address: three mails an hour, whoever asks.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(codeOf(ask("ann@example.com", "192.0.2." + std::to_string(i))), kOk);
+    const auto refused = ask("ANN@example.com", "203.0.113.9");
+    ASSERT_EQ(codeOf(refused), ErrorCode::TooManyAttempts);
+    EXPECT_NE(std::get<Error>(refused).message.find("Wait 60 minutes"), std::string::npos)
+        << std::get<Error>(refused).message;
+    // An unknown address is counted alike, or the limit would tell which addresses are known.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(codeOf(ask("bob@example.com", "192.0.2." + std::to_string(i))), kOk);
+    EXPECT_EQ(codeOf(ask("bob@example.com", "203.0.113.9")), ErrorCode::TooManyAttempts);
+    EXPECT_EQ(mails().size(), 3u);
+    // One client: ten requests an hour, whatever the addresses.
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(codeOf(ask("guess" + std::to_string(i) + "@example.com", "198.51.100.1")), kOk);
+    EXPECT_EQ(codeOf(ask("carl@example.com", "198.51.100.1")), ErrorCode::TooManyAttempts);
+    advance(std::chrono::hours(1));
+    EXPECT_EQ(codeOf(ask("ann@example.com", "198.51.100.1")), kOk);
+    EXPECT_EQ(mails().size(), 4u);
+}
+
+TEST_F(RecoveryTest, AResetRefusesTheRealtimeTokensIssuedBeforeIt) {
+    const Login login = registered("ann@example.com", "old-password");
+    const std::string before = ok(backend->getRealtimeToken(login.sessionTicket, "app"));
+    const std::string code = requestCode("ann@example.com");
+    advance(std::chrono::milliseconds(1));
+    ASSERT_EQ(codeOf(backend->resetPassword(kTitle, code, "new-password")), kOk);
+    EXPECT_EQ(backend->verifyRealtimeToken(before, login.playerId, "app"), std::nullopt);
+    advance(std::chrono::milliseconds(1));
+    const Login again = ok(backend->loginWithEmail(kTitle, "ann@example.com", "new-password"));
+    const std::string after = ok(backend->getRealtimeToken(again.sessionTicket, "app"));
+    EXPECT_EQ(backend->verifyRealtimeToken(after, login.playerId, "app"), login.playerId);
+    // Another player's tokens are not touched, and a restart forgets nothing.
+    const Login bob = guest("bob-device");
+    const std::string bobs = ok(backend->getRealtimeToken(bob.sessionTicket, "app"));
+    open();
+    EXPECT_EQ(backend->verifyRealtimeToken(before, login.playerId, "app"), std::nullopt);
+    EXPECT_EQ(backend->verifyRealtimeToken(after, login.playerId, "app"), login.playerId);
+    EXPECT_EQ(backend->verifyRealtimeToken(bobs, bob.playerId, "app"), bob.playerId);
 }
 
 TEST_F(RecoveryTest, AnOutboxThatCannotBeWrittenIsUnavailableWithTheCauseLogged) {

@@ -1,4 +1,5 @@
 #include "server/backend/backend_service.h"
+#include "server/backend/secret_file.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,9 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <future>
+#include <latch>
+#include <set>
 
 namespace backend_testing {
 namespace {
@@ -103,6 +107,31 @@ TEST_F(BackendServiceTest, ASecretOfTheWrongSizeOrKindIsRefused) {
     fs::create_directories(secret);
     fs::permissions(secret, fs::perms::owner_all);
     EXPECT_NE(refusal().find("not a regular file"), std::string::npos);
+}
+
+// Servers started together on a fresh folder: one makes the secret, the others read it, and
+// none ever reads a secret half written.
+TEST_F(BackendServiceTest, ServersStartingTogetherAgreeOnOneSecret) {
+    constexpr int kServers = 8;
+    for (int round = 0; round < 40; ++round) {
+        const fs::path file = dir.path() / ("secret-" + std::to_string(round) + ".key");
+        std::latch start(kServers);
+        std::vector<std::future<std::string>> secrets;
+        for (int i = 0; i < kServers; ++i)
+            secrets.push_back(std::async(std::launch::async, [&] {
+                start.arrive_and_wait();
+                return backend::loadOrCreateSecret(file);
+            }));
+        std::set<std::string> seen;
+        for (auto& secret : secrets)
+            ASSERT_NO_THROW(seen.insert(secret.get())) << "round " << round;
+        ASSERT_EQ(seen.size(), 1u) << "round " << round;
+        EXPECT_EQ(seen.begin()->size(), 32u);
+        EXPECT_EQ(modeOf(file), 0600u);
+    }
+    // Nothing of the drafts is left behind.
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().extension(), ".key") << entry.path();
 }
 
 TEST_F(BackendServiceTest, ADataFolderThatIsAFileIsRefused) {

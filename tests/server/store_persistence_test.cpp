@@ -1,7 +1,12 @@
 #include "server/backend/schema.h"
+#include "server/backend/secrets.h"
 #include "server/backend/sqlite_database.h"
 #include "tests/server/backend_fixture.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,6 +157,114 @@ TEST_F(StorePersistenceTest, AFailingDatabaseIsUnavailableWithTheCauseOnlyInTheL
     EXPECT_NE(logLines.back().find("SQLite"), std::string::npos) << logLines.back();
     // The store works again once the lock is gone.
     EXPECT_EQ(codeOf(backend->updateUserData(ann.sessionTicket, {{"Coins", "1"}}, true)), kOk);
+}
+
+unsigned modeOf(const fs::path& file) {
+    struct stat info {};
+    EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+    return info.st_mode & 0777;
+}
+
+TEST_F(StorePersistenceTest, ANewDatabaseAndItsLogFilesAreTheirOwnersAlone) {
+    guest("ann-device");
+    const fs::path file = dir.path() / "backend.sqlite3";
+    EXPECT_EQ(modeOf(file), 0600u);
+    ASSERT_TRUE(fs::exists(file.string() + "-wal"));
+    EXPECT_EQ(modeOf(file.string() + "-wal"), 0600u);
+}
+
+// Made read-only for this process: by its mode, and for root, which writes whatever the mode,
+// by the immutable attribute; undone at the end so that the folder can be removed.
+class ReadOnlyFile {
+  public:
+    explicit ReadOnlyFile(const fs::path& file) : file_(file) {
+        fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read);
+        if (::geteuid() == 0)
+            immutable_ = setImmutable(true);
+    }
+    ~ReadOnlyFile() {
+        if (immutable_)
+            setImmutable(false);
+    }
+    // False where this process may write the file all the same.
+    bool holds() const {
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        return fd < 0;
+    }
+
+  private:
+    bool setImmutable(bool on) const {
+        const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    }
+
+    fs::path file_;
+    bool immutable_ = false;
+};
+
+TEST_F(StorePersistenceTest, ADatabaseThatCannotBeWrittenIsRefusedAtStart) {
+    guest("ann-device");
+    backend.reset();
+    store.reset();
+    const fs::path file = dir.path() / "backend.sqlite3";
+    ReadOnlyFile readOnly(file);
+    if (!readOnly.holds())
+        GTEST_SKIP() << "this process may write a read-only file here";
+    try {
+        SqliteStore refused(file, nullptr);
+        FAIL() << "a read-only database was opened";
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+        EXPECT_NE(message.find("may only read it"), std::string::npos) << message;
+        EXPECT_NE(message.find("write the file and its folder"), std::string::npos) << message;
+    }
+}
+
+TEST_F(StorePersistenceTest, AnOlderDatabaseFindsItsAddressesInAnyCaseAndTheOldestKeepsOne) {
+    const fs::path file = dir.path() / "older.sqlite3";
+    const std::string hash = *secrets::hashPassword("pa55word", true);
+    const struct {
+        const char* playerId;
+        const char* email;
+        std::int64_t createdMs;
+    } accounts[] = {
+        {"00000000000000A1", "Ann@example.com", 1},
+        // Two accounts the old NOCASE told apart: É and é differ beyond ASCII.
+        {"00000000000000E2", "xélodie1@example.com", 3},
+        {"00000000000000E1", "xÉlodie1@example.com", 2},
+    };
+    {
+        sqlite::Database db(file);
+        schema::migrate(db, 1);
+        for (const auto& account : accounts)
+            db.statement("INSERT INTO accounts (player_id, email, password_hash, created_ms) "
+                         "VALUES (?, ?, ?, ?)")
+                .bind(1, std::string_view(account.playerId))
+                .bind(2, std::string_view(account.email))
+                .bind(3, hash)
+                .bind(4, account.createdMs)
+                .run();
+    }
+    SqliteStore older(file, nullptr);
+    Backend upgraded(older, config());
+    for (const auto& [typed, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"ann@example.com", "00000000000000A1"},
+             {"ANN@EXAMPLE.COM", "00000000000000A1"},
+             {"xélodie1@example.com", "00000000000000E1"},
+             {"XÉLODIE1@example.com", "00000000000000E1"}})
+        EXPECT_EQ(ok(upgraded.loginWithEmail(kTitle, typed, "pa55word")).playerId, expected)
+            << typed;
+    EXPECT_EQ(codeOf(upgraded.registerUser(kTitle, "ann@example.com", "pa55word")),
+              ErrorCode::EmailTaken);
 }
 
 } // namespace

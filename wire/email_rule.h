@@ -2,8 +2,9 @@
 
 #include <string_view>
 
-// Whether the whole of `address` is an e-mail address the registration window accepts.
-// Case-sensitive. The part before "@" is either
+// Whether the whole of `address` is an e-mail address an account may be registered with: the
+// game's registration window and the backend both ask this, so that neither takes an address
+// the other refuses. Case-sensitive. The part before "@" is either
 //  - quoted: '"', one or more characters other than a line break, and a closing '"' that is
 //    not preceded by a backslash and is directly followed by "@"; or
 //  - unquoted: a lower-case ASCII letter or digit, then any of: a dot not followed by another

@@ -1,4 +1,4 @@
-#include "account/email_rule.h"
+#include "wire/email_rule.h"
 
 #include <gtest/gtest.h>
 
