@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     backend::Config& limits = serviceOptions.backend;
     limits.hashThreads = static_cast<std::size_t>(flags.hashThreads);
     limits.hashQueue = limits.hashThreads;
-    limits.signInFailuresPerAccount.attempts = flags.accountFailures;
+    limits.signInFailuresPerAccountAndAddress.attempts = flags.accountFailures;
     limits.signInFailuresPerAddress.attempts = flags.addressFailures;
     limits.newAccountsPerAddress.attempts = flags.newAccounts;
     limits.mailPool = std::make_shared<backend::WorkPool>(1, kMailsWaiting);

@@ -44,8 +44,10 @@ as docs/PROTOCOL.md describes, from one data folder.
                       Past that a sign-in, registration or password reset is answered at
                       once with Busy (1011, HTTP 503: try again in a few seconds).
   --account-failures N
-                      wrong passwords for one account, from anywhere, before its sign-ins
-                      are refused for the rest of 15 minutes (default 5; 0: no limit)
+                      wrong passwords for one account from one client address before that
+                      address's sign-ins to it are refused for the rest of 15 minutes
+                      (default 5; 0: no limit); from all addresses together an account
+                      takes 100, so that one guesser cannot lock its owner out
   --address-failures N
                       wrong passwords from one client address (an IPv6 client: its /64),
                       for any account, before its sign-ins are refused for the rest of 15
