@@ -80,6 +80,7 @@ realtime::ws::RealtimeServiceConfig realtimeConfig(const backend::Backend& backe
     config.chat.verifyToken = verify;
     config.rooms.limits.heartbeatTimeout = std::chrono::seconds(flags.heartbeatSeconds);
     config.chat.limits.heartbeatTimeout = config.rooms.limits.heartbeatTimeout;
+    config.maxConnectionsPerAddress = std::size_t(flags.maxConnectionsPerAddress);
     return config;
 }
 
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
     backend::web::HttpServerOptions serverOptions;
     serverOptions.endpoint = flags.listen;
     serverOptions.threads = flags.threads;
+    serverOptions.maxConnectionsPerAddress = std::size_t(flags.maxConnectionsPerAddress);
     serverOptions.log = writeLog;
     serverOptions.upgrade = backend::web::UpgradeHook{
         realtime::ws::RealtimeService::serves,

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "apps/flag_table.h"
+#include "server/http/connection_quota.h"
 
 #include <boost/asio/ip/tcp.hpp>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <variant>
@@ -24,6 +26,7 @@ struct ServerFlags {
     int accountFailures = 5;  // wrong passwords per account and client address per 15 minutes
     int addressFailures = 20; // wrong passwords from one client address per 15 minutes
     int newAccounts = 10;     // new accounts from one client address per hour
+    int maxConnectionsPerAddress = int(backend::web::kDefaultConnectionsPerAddress);
 };
 
 using ShowHelp = flag_table::HelpAsked;

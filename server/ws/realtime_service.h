@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/http/connection_quota.h"
 #include "server/ws/hub_driver.h"
 #include "server/ws/ws_session.h"
 
@@ -23,6 +24,8 @@ struct RealtimeServiceConfig {
     ChatHubConfig chat;
     // How often silent sessions are looked for.
     std::chrono::milliseconds tickInterval{250};
+    // Connections from one client address beyond this are refused with a close reason.
+    std::size_t maxConnectionsPerAddress = backend::web::kDefaultConnectionsPerAddress;
 };
 
 // The room hub and the chat hub behind WebSocket: takes over upgraded connections and runs
@@ -49,6 +52,7 @@ class RealtimeService : public std::enable_shared_from_this<RealtimeService> {
     ChatDriver chat_;
     boost::asio::steady_timer timer_;
     std::chrono::milliseconds tickInterval_;
+    backend::web::ConnectionQuota quota_;
     std::mutex sessionsMutex_;
     std::vector<std::weak_ptr<WsSession>> sessions_;
     bool stopped_ = false;
