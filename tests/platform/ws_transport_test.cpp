@@ -505,5 +505,20 @@ TEST(WsTransportQuota, OneAddressCannotHoldEveryConnection) {
     other.expect("ConnectedToMaster");
 }
 
+TEST(WsTransportQuota, ManyAddressesTogetherMeetTheServersLimit) {
+    realtime::ws::RealtimeServiceConfig config = testConfig(10s);
+    config.maxConnections = 2;
+    realtime::ws::WsServer server(config, {});
+    Client rooms(server.endpoint(), "/v1/rooms", "127.0.0.2");
+    Client chat(server.endpoint(), "/v1/chat", "127.0.0.3");
+    Client over(server.endpoint(), "/v1/rooms", "127.0.0.4");
+    EXPECT_FALSE(over.next());
+    EXPECT_EQ(over.closeReason().code, websocket::close_code::try_again_later);
+    EXPECT_EQ(std::string(over.closeReason().reason.data(), over.closeReason().reason.size()),
+              "The server is full; try again in a moment.");
+    rooms.connect("AAAA000000000009");
+    rooms.expect("ConnectedToMaster");
+}
+
 } // namespace
 } // namespace platform_tests
