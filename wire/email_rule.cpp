@@ -107,11 +107,19 @@ bool isLocalSymbol(char32_t c) {
     return std::u32string_view{U"-!#$%&'*+/=?^`{}|~"}.find(c) != std::u32string_view::npos;
 }
 
-// `"text"` where the text is not empty, holds no line break and does not end in a backslash.
+bool isAsciiControl(char32_t c) {
+    return c < 0x20 || c == 0x7f;
+}
+
+// `"text"` where the text is not empty, holds no control character (a line break among them)
+// and does not end in a backslash. No mail system delivers to a control character, and a NUL
+// would cut the address short wherever it is read as C text.
 bool isQuotedLocal(std::u32string_view local) {
-    return local.size() >= 3 && local.front() == U'"' && local.back() == U'"' &&
-           local[local.size() - 2] != U'\\' &&
-           local.substr(1, local.size() - 2).find(U'\n') == std::u32string_view::npos;
+    if (local.size() < 3 || local.front() != U'"' || local.back() != U'"' ||
+        local[local.size() - 2] == U'\\')
+        return false;
+    const std::u32string_view text = local.substr(1, local.size() - 2);
+    return std::none_of(text.begin(), text.end(), isAsciiControl);
 }
 
 bool isUnquotedLocal(std::u32string_view local) {

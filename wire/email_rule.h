@@ -5,8 +5,9 @@
 // Whether the whole of `address` is an e-mail address an account may be registered with: the
 // game's registration window and the backend both ask this, so that neither takes an address
 // the other refuses. Case-sensitive. The part before "@" is either
-//  - quoted: '"', one or more characters other than a line break, and a closing '"' that is
-//    not preceded by a backslash and is directly followed by "@"; or
+//  - quoted: '"', one or more characters other than ASCII control characters (line breaks,
+//    NUL, DEL and the rest), and a closing '"' that is not preceded by a backslash and is
+//    directly followed by "@"; or
 //  - unquoted: a lower-case ASCII letter or digit, then any of: a dot not followed by another
 //    dot, one of - ! # $ % & ' * + / = ? ^ ` { } | ~, or a word character; its last character
 //    is a lower-case ASCII letter or digit.

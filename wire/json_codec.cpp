@@ -27,6 +27,10 @@ nlohmann::json parseJson(std::string_view text) {
         return nlohmann::json::parse(text, limitDepth);
     } catch (const nlohmann::json::parse_error& error) {
         throw WireError("The body is not valid JSON: " + withoutTag(error.what()));
+    } catch (const nlohmann::json::out_of_range&) {
+        // The only range the parser checks is a number's: 1e999 has no double to stand for it.
+        throw WireError("The body is not valid JSON: a number is out of range; numbers must fit "
+                        "a 64-bit float.");
     }
 }
 

@@ -1,18 +1,10 @@
 #include "platform/realtime/chat_delivery.h"
 
+#include "platform/realtime/callback_dispatch.h"
+
 #include <variant>
 
 namespace realtime_clients {
-namespace {
-
-template <typename... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
-
-template <typename F, typename... Args> void call(const F& callback, const Args&... args) {
-    if (callback)
-        callback(args...);
-}
-
-} // namespace
 
 void ChatDelivery::deliver(const realtime::ChatMessage& message, const ChatCallbacks& callbacks) {
     std::visit(Overloaded{

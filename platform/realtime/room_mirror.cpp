@@ -1,17 +1,12 @@
 #include "platform/realtime/room_mirror.h"
 
+#include "platform/realtime/callback_dispatch.h"
+
 #include <algorithm>
 #include <string>
 
 namespace realtime_clients {
 namespace {
-
-template <typename... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
-
-template <typename F, typename... Args> void call(const F& callback, const Args&... args) {
-    if (callback)
-        callback(args...);
-}
 
 RoomPlayer toClient(const realtime::Actor& actor) {
     return {actor.actorNumber, actor.nickName, actor.userId};

@@ -98,9 +98,9 @@ Response Router::handle(const Request& request, const std::string& address) cons
         return route(request, address);
     } catch (const wire::WireError& refused) {
         return invalid(refused.what());
-    } catch (const std::exception& failure) {
-        log_(LogLevel::Error,
-             "internal error answering " + logPath(view(request.target())) + ": " + failure.what());
+    } catch (const std::exception&) {
+        // The exception's text may quote the request, which the log never carries.
+        log_(LogLevel::Error, "internal error answering " + logPath(view(request.target())));
         return errorResponse(http::status::internal_server_error, ErrorCode::Unavailable,
                              "The game server failed to handle the request. Try again later.");
     }

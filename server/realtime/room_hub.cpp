@@ -244,8 +244,8 @@ void RoomHub::instantiate(SessionId session, const std::string& templateName) {
         fail(session, RoomRequest::Instantiate, HubError::LimitExceeded,
              "Too many networked objects for this player.");
     } else {
-        const Room::NetworkObject& object =
-            room.objects.emplace_back(room.nextObjectId++, templateName, client->actorNumber);
+        const Room::NetworkObject& object = room.objects.emplace_back(
+            Room::NetworkObject{room.nextObjectId++, templateName, client->actorNumber});
         sendToMembers(room, ObjectCreated{object.objectId, object.templateName, object.ownerActor});
     }
     settle();

@@ -144,6 +144,12 @@ void WsSession::handle(const std::string& text) {
         session_ = std::get<SessionId>(result);
     } catch (const wire::WireError& refused) {
         send(writtenFrame(wire::writeErrorFrame(refused.what())));
+    } catch (const std::exception&) {
+        // An unforeseen failure must not cut the connection unannounced: the client hears it,
+        // the close frees its seat at once, and the text (which may quote the frame) stays out.
+        const std::string message = "The server failed to handle a frame; reconnect.";
+        send(writtenFrame(wire::writeErrorFrame(message)));
+        closeAfterWrites(websocket::close_code::internal_error, message);
     }
 }
 

@@ -102,6 +102,8 @@ TEST_F(HttpTransportTest, MalformedRequestsGetAClearJsonErrorAndTheServerKeepsSe
          postText("/v1/LoginWithCustomID",
                   R"({"TitleId":"4A7E1","CustomId":"d","CreateAccount":true,"Admin":true})"),
          400, 1000},
+        {"a number out of range", postText("/v1/GetUserData", R"({"PlayFabId":1e999})", withTicket),
+         400, 1000},
         {"nesting too deep", postText("/v1/GetFriendsList", "[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]"),
          400, 1000},
         {"a text that is not UTF-8",
@@ -337,6 +339,27 @@ TEST_F(HttpTransportTest, AnswersTheGameCannotReadFailAsUnavailable) {
         ASSERT_TRUE(failedWith(answer, BackendErrorCode::Unavailable)) << broken;
         EXPECT_NE(answer.error->message.find("does not understand"), std::string::npos) << broken;
     }
+}
+
+TEST_F(HttpTransportTest, TheLogNeverEchoesWhatARequestCarried) {
+    const std::string ticket = signInTicket();
+    const std::string withTicket =
+        std::string(kProtocolHeaders) + "X-Session-Ticket: " + ticket + "\r\n";
+    for (const std::string& body :
+         {std::string(R"({"PlayFabId":31337e999})"), std::string(R"({"PlayFabId":31337)"),
+          std::string(R"({"PlayFabId":"31337","x":-31337e999})")}) {
+        RawConnection connection(connector.port());
+        connection.send(postText("/v1/GetUserData", body, withTicket));
+        EXPECT_EQ(connection.receive().status, 400u) << body;
+    }
+    std::vector<std::string> lines = connector.logLines();
+    for (int i = 0; i < 500 && lines.size() < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        lines = connector.logLines();
+    }
+    ASSERT_GE(lines.size(), 4u);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("31337"), std::string::npos) << line;
 }
 
 TEST_F(HttpTransportTest, TheLogHasALinePerRequestAndNoSecrets) {

@@ -91,8 +91,10 @@ TEST(Wire, ReadersRefuseWhatIsNotTheMessage) {
         9223372036854775807);
 }
 
-TEST(Wire, ParsingRefusesDeepNestingAndNonUtf8) {
+TEST(Wire, ParsingRefusesDeepNestingNonUtf8AndNumbersOutOfRange) {
     EXPECT_NO_THROW(wire::parseJson("[[[[[[[[1]]]]]]]]"));
+    EXPECT_THROW(wire::parseJson("1e999"), wire::WireError);
+    EXPECT_THROW(wire::parseJson(R"({"A":[-1e400]})"), wire::WireError);
     EXPECT_THROW(wire::parseJson("[[[[[[[[[1]]]]]]]]]"), wire::WireError);
     EXPECT_THROW(wire::parseJson(std::string(100000, '[')), wire::WireError);
     EXPECT_THROW(wire::parseJson("\"\xc3\x28\""), wire::WireError);

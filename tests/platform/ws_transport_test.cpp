@@ -2,6 +2,7 @@
 // oversized and malformed frames, clients that vanish or do not read, and order under load.
 
 #include "server/ws/ws_server.h"
+#include "server/ws/ws_session.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -9,14 +10,18 @@
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/read.hpp>
 #include <boost/beast/websocket.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -442,6 +447,8 @@ TEST_F(WsTransport, AnswersMalformedFramesWithAnErrorAndStaysOpen) {
          "\"isOpen\" must be true or false"},
         {R"({"type": "JoinRandomRoom", "expected": {"mode": {"a": 1}}})", "expected.mode"},
         {std::string(40, '[') + std::string(40, ']'), "nests deeper"},
+        {R"({"type": "RaiseEvent", "code": 1, "content": [1e999]})", "out of range"},
+        {R"({"type": "RaiseEvent", "code": 1, "content": -1e999})", "out of range"},
     };
     auto client = connected("AAAA000000000001");
     for (const Case& c : cases) {
@@ -467,8 +474,58 @@ TEST_F(WsTransport, WantsConnectFirst) {
     client.send({{"type", "JoinLobby"}});
     EXPECT_NE(client.expect("Error")["message"].get<std::string>().find("Connect"),
               std::string::npos);
+    client.sendText(R"({"type": "Connect", "username": 1e999})");
+    EXPECT_NE(client.expect("Error")["message"].get<std::string>().find("out of range"),
+              std::string::npos);
     client.connect("AAAA000000000001");
     client.expect("ConnectedToMaster");
+}
+
+// A hub whose every request fails inside, as an unforeseen fault would; the failure's text
+// quotes the request.
+class FailingHub : public realtime::ws::HubPort {
+  public:
+    realtime::Result<realtime::SessionId> connect(const realtime::Credentials&,
+                                                  std::weak_ptr<realtime::ws::Outbox>) override {
+        return realtime::SessionId{1};
+    }
+    void receive(realtime::SessionId, std::string_view text) override {
+        throw std::runtime_error("failed on " + std::string(text));
+    }
+    void heartbeat(realtime::SessionId) override {}
+    void close(realtime::SessionId) override { closed = true; }
+    void tick() override {}
+
+    std::atomic<bool> closed = false;
+};
+
+TEST(WsSessionFailure, AFailureInsideIsToldAndClosesSoTheSeatIsFreedAtOnce) {
+    net::io_context io;
+    tcp::acceptor acceptor(io, {net::ip::make_address_v4("127.0.0.1"), 0});
+    FailingHub hub;
+    bool escaped = false;
+    std::thread serving([&] {
+        tcp::socket socket = acceptor.accept();
+        beast::flat_buffer buffer;
+        realtime::ws::UpgradeRequest request;
+        beast::http::read(socket, buffer, request);
+        std::make_shared<realtime::ws::WsSession>(std::move(socket), hub)->run(std::move(request));
+        try {
+            io.run();
+        } catch (const std::exception&) {
+            escaped = true; // out of the session's handler: the connection cut unannounced
+        }
+    });
+    Client client(acceptor.local_endpoint());
+    client.connect("AAAA000000000001");
+    client.send({{"type", "JoinLobby"}, {"secret", "31337"}});
+    const std::string message = client.expect("Error")["message"];
+    EXPECT_EQ(message, "The server failed to handle a frame; reconnect.");
+    EXPECT_FALSE(client.next());
+    EXPECT_EQ(client.closeReason().code, websocket::close_code::internal_error);
+    serving.join();
+    EXPECT_FALSE(escaped);
+    EXPECT_TRUE(hub.closed);
 }
 
 TEST_F(WsTransport, ChatEchoesAPrivateMessageToItsSender) {

@@ -4,6 +4,8 @@
 namespace backend_testing {
 namespace {
 
+using namespace std::string_literals;
+
 using EmailTest = BackendTest;
 
 // The registration window and the backend ask the same rule: an address one takes, the other
@@ -63,6 +65,16 @@ TEST_F(EmailTest, AnAddressIsFoundInAnyLetterCaseOfAnyScript) {
         // The mail goes to the address as it was registered.
         EXPECT_EQ(store->accountById(first.playerId)->email, c.registeredAs);
     }
+}
+
+// A control character inside quotes is no address: a NUL once made two such addresses one
+// for the store, and the second registration failed inside.
+TEST_F(EmailTest, RegistrationRefusesControlCharactersInsideQuotes) {
+    for (const std::string& address :
+         {"\"a \x01\0b\"@example.com"s, "\"a \x01\0c\"@example.com"s, "\"tab\there\"@example.com"s})
+        EXPECT_EQ(codeOf(backend->registerUser(kTitle, address, "secret-1")),
+                  ErrorCode::InvalidEmail)
+            << address;
 }
 
 TEST_F(EmailTest, SignInTakesAnyLineAndFindsNoAccountForWhatCannotBeOne) {

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct Case {
     std::string address;
     bool valid;
@@ -65,6 +67,11 @@ TEST(EmailRule, QuotedLocalPart) {
         {R"("ab\"@example.com)", false, "the only closing quote is escaped"},
         {R"("\\"@example.com)", false, "a backslash right before the closing quote"},
         {"\"line\nbreak\"@example.com", false, "line break inside quotes"},
+        {"\"a\0b\"@example.com"s, false, "NUL inside quotes"},
+        {"\"a\tb\"@example.com", false, "tab inside quotes"},
+        {"\"a\rb\"@example.com", false, "carriage return inside quotes"},
+        {"\"a\x01\"@example.com", false, "control character inside quotes"},
+        {"\"a\x7f\"@example.com", false, "DEL inside quotes"},
         {R"("unterminated@example.com)", false, "no closing quote"},
         {R"("a"x@example.com)", false, "closing quote not followed by @"},
         {R"("a"@)", false, "empty domain"},
@@ -256,10 +263,11 @@ class AddressLikeText {
 
 // For ASCII text the rule must agree with the original pattern, here rewritten for
 // std::regex: conditionals as lookaheads, `.+?(?<!\\)"` as a non-empty run that does not end
-// in a backslash, `(...)*(?<=[0-9a-z])@` as an explicit last character.
+// in a backslash, `(...)*(?<=[0-9a-z])@` as an explicit last character. Where the pattern's
+// quoted text takes any character but a line break, the rule's takes no control character.
 TEST(EmailRule, AgreesWithThePatternOnRandomAsciiText) {
     const std::regex pattern(
-        R"re((?:(?=")"[^\n]*[^\n\\]"@|(?!")[0-9a-z](?:(?:\.(?!\.)|[-!#$%&'*+/=?^`{}|~\w])*[0-9a-z])?@))re"
+        R"re((?:(?=")"[^\x00-\x1f\x7f]*[^\x00-\x1f\x7f\\]"@|(?!")[0-9a-z](?:(?:\.(?!\.)|[-!#$%&'*+/=?^`{}|~\w])*[0-9a-z])?@))re"
         R"re((?:(?=\[)\[(?:\d{1,3}\.){3}\d{1,3}\]|(?!\[)(?:[0-9a-z][-\w]*[0-9a-z]*\.)+[a-z0-9][-a-z0-9]{0,22}[a-z0-9]))re");
     AddressLikeText texts(20240531);
     std::size_t validSeen = 0;
