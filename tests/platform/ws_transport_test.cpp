@@ -509,7 +509,8 @@ TEST(WsSessionFailure, AFailureInsideIsToldAndClosesSoTheSeatIsFreedAtOnce) {
         beast::flat_buffer buffer;
         realtime::ws::UpgradeRequest request;
         beast::http::read(socket, buffer, request);
-        std::make_shared<realtime::ws::WsSession>(std::move(socket), hub)->run(std::move(request));
+        std::make_shared<realtime::ws::WsSession>(std::move(socket), hub, std::nullopt)
+            ->run(std::move(request));
         try {
             io.run();
         } catch (const std::exception&) {
