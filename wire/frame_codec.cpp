@@ -95,6 +95,19 @@ Variant readServerFrame(const nlohmann::json& frame, const std::array<std::strin
     return *std::move(message);
 }
 
+// Escaping may make a list the hub bounded in bytes up to six times longer on the wire; the
+// rooms at its end give way so that no client refuses the frame.
+std::string roomListFrame(const RoomList& list) {
+    std::string text = writeFrame("RoomList", list);
+    for (std::size_t count = list.rooms->size(); text.size() > kMaxFrameBytes;) {
+        count = count * kMaxFrameBytes / text.size();
+        const auto first = list.rooms->begin();
+        text = writeFrame("RoomList", RoomList{std::make_shared<const std::vector<RoomInfo>>(
+                                          first, first + std::ptrdiff_t(count))});
+    }
+    return text;
+}
+
 } // namespace
 
 std::string_view errorName(HubError code) {
@@ -122,6 +135,8 @@ std::string writeRoomMessage(const RoomMessage& message) {
             using T = std::decay_t<decltype(item)>;
             if constexpr (std::is_same_v<T, RequestFailed>)
                 return failureFrame("RequestFailed", requestName(item.request), item.failure);
+            else if constexpr (std::is_same_v<T, RoomList>)
+                return roomListFrame(item);
             else
                 return writeFrame(kRoomTypes[message.index()], item);
         },
@@ -150,6 +165,14 @@ ChatMessage readChatMessage(const nlohmann::json& frame) {
 
 std::string writeConnectFailed(const Failure& failure) {
     return failureFrame("ConnectFailed", "Connect", failure);
+}
+
+std::string writeErrorFrame(std::string message) {
+    if (message.size() > kMaxErrorText) {
+        message.resize(kMaxErrorText - 3);
+        message += "...";
+    }
+    return writeFrame("Error", FrameError{std::move(message)});
 }
 
 } // namespace realtime::wire

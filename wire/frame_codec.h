@@ -32,6 +32,10 @@ template <typename Message> std::string writeFrame(std::string_view type, const 
 std::string writeRoomMessage(const RoomMessage& message);
 std::string writeChatMessage(const ChatMessage& message);
 std::string writeConnectFailed(const Failure& failure);
+// The Error frame answering a refused frame. A refusal may quote the frame (a field's name), so
+// its text is cut to kMaxErrorText bytes: the answer stays far below what a client accepts.
+inline constexpr std::size_t kMaxErrorText = 512;
+std::string writeErrorFrame(std::string message);
 
 // A server frame as the hub message it carries, for a client; a ConnectFailed reads as
 // Disconnected with its message. Throws WireError for an unknown or malformed frame ("Error"

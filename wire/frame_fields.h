@@ -7,9 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The JSON form of the realtime frames. As for the backend's bodies, one visit(stream, message)
@@ -40,6 +42,12 @@ class FrameReader : public json_fields::FieldReader {
     template <typename T> void operator()(const char* name, std::vector<T>& value) {
         objects<FrameReader>(name, value, "must be a list of objects");
     }
+    template <typename T>
+    void operator()(const char* name, std::shared_ptr<const std::vector<T>>& value) {
+        std::vector<T> items;
+        (*this)(name, items);
+        value = std::make_shared<const std::vector<T>>(std::move(items));
+    }
 
   private:
     std::int64_t integer(const char* name, std::int64_t low, std::int64_t high);
@@ -65,6 +73,10 @@ class FrameWriter : public json_fields::FieldWriter {
     void operator()(const char* name, const std::vector<std::string>& value) { out_[name] = value; }
     template <typename T> void operator()(const char* name, const std::vector<T>& value) {
         objects<FrameWriter>(name, value);
+    }
+    template <typename T>
+    void operator()(const char* name, const std::shared_ptr<const std::vector<T>>& value) {
+        (*this)(name, *value);
     }
 
     static nlohmann::json toJson(const Content& value);

@@ -3,6 +3,7 @@
 #include "wire/realtime_values.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <variant>
@@ -53,8 +54,10 @@ enum class RoomRequest {
 
 struct ConnectedToMaster {};
 struct JoinedLobby {};
+// Every lobby member is sent the same list, so it is shared rather than copied for each.
+using SharedRoomInfos = std::shared_ptr<const std::vector<RoomInfo>>;
 struct RoomList {
-    std::vector<RoomInfo> rooms;
+    SharedRoomInfos rooms = std::make_shared<const std::vector<RoomInfo>>();
 };
 struct RequestFailed {
     RoomRequest request = RoomRequest::JoinRoom;

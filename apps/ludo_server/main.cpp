@@ -80,6 +80,7 @@ realtime::ws::RealtimeServiceConfig realtimeConfig(const backend::Backend& backe
     config.chat.verifyToken = verify;
     config.rooms.limits.heartbeatTimeout = std::chrono::seconds(flags.heartbeatSeconds);
     config.chat.limits.heartbeatTimeout = config.rooms.limits.heartbeatTimeout;
+    config.maxConnectionsPerAddress = std::size_t(flags.maxConnectionsPerAddress);
     return config;
 }
 
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
     backend::Config& limits = serviceOptions.backend;
     limits.hashThreads = static_cast<std::size_t>(flags.hashThreads);
     limits.hashQueue = limits.hashThreads;
-    limits.signInFailuresPerAccount.attempts = flags.accountFailures;
+    limits.signInFailuresPerAccountAndAddress.attempts = flags.accountFailures;
     limits.signInFailuresPerAddress.attempts = flags.addressFailures;
     limits.newAccountsPerAddress.attempts = flags.newAccounts;
     limits.mailPool = std::make_shared<backend::WorkPool>(1, kMailsWaiting);
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
     backend::web::HttpServerOptions serverOptions;
     serverOptions.endpoint = flags.listen;
     serverOptions.threads = flags.threads;
+    serverOptions.maxConnectionsPerAddress = std::size_t(flags.maxConnectionsPerAddress);
     serverOptions.log = writeLog;
     serverOptions.upgrade = backend::web::UpgradeHook{
         realtime::ws::RealtimeService::serves,

@@ -15,7 +15,7 @@ const char* const kServerUsage =
     R"(Usage: ludo-server --data DIR [--listen ADDR:PORT] [--title ID] [--realtime-app ID]
                   [--chat-app ID] [--app-version V] [--threads N] [--heartbeat S]
                   [--hash-threads N] [--account-failures N] [--address-failures N]
-                  [--new-accounts N]
+                  [--new-accounts N] [--max-connections-per-address N]
 
 Serves the player backend (accounts, player data, friends, realtime tokens) over HTTP+JSON,
 and the room and chat services over WebSocket (/v1/rooms, /v1/chat) on the same address,
@@ -44,14 +44,21 @@ as docs/PROTOCOL.md describes, from one data folder.
                       Past that a sign-in, registration or password reset is answered at
                       once with Busy (1011, HTTP 503: try again in a few seconds).
   --account-failures N
-                      wrong passwords for one account, from anywhere, before its sign-ins
-                      are refused for the rest of 15 minutes (default 5; 0: no limit)
+                      wrong passwords for one account from one client address before that
+                      address's sign-ins to it are refused for the rest of 15 minutes
+                      (default 5; 0: no limit); from all addresses together an account
+                      takes 100, so that one guesser cannot lock its owner out
   --address-failures N
                       wrong passwords from one client address (an IPv6 client: its /64),
                       for any account, before its sign-ins are refused for the rest of 15
                       minutes (default 20; 0: no limit)
   --new-accounts N    new accounts (guests and registrations) one client address may make
                       per hour (default 10; 0: no limit)
+  --max-connections-per-address N
+                      connections one client address may hold open, 1 to 65535, for
+                      HTTP and for WebSocket each (default 64; an IPv6 client counts
+                      by its /64); more are refused with a reason, so that one client
+                      cannot lock the others out
   --help              shows this text
 
 Refused for those limits, a request gets TooManyAttempts (1012, HTTP 429) with the minutes
@@ -147,7 +154,8 @@ constexpr flag_table::Flag kFlags[] = {{"--listen"},
                                        {"--hash-threads"},
                                        {"--account-failures"},
                                        {"--address-failures"},
-                                       {"--new-accounts"}};
+                                       {"--new-accounts"},
+                                       {"--max-connections-per-address"}};
 
 ParsedFlags serverFlags(const flag_table::GivenFlags& given, const ServerFlags& defaults) {
     const auto listen = given.value("--listen"), data = given.value("--data"),
@@ -157,7 +165,8 @@ ParsedFlags serverFlags(const flag_table::GivenFlags& given, const ServerFlags& 
                hashThreads = given.value("--hash-threads"),
                accountFailures = given.value("--account-failures"),
                addressFailures = given.value("--address-failures"),
-               newAccounts = given.value("--new-accounts");
+               newAccounts = given.value("--new-accounts"),
+               perAddress = given.value("--max-connections-per-address");
     ServerFlags flags = defaults;
     if (!data || data->empty())
         return std::string("--data DIR is missing: say which folder holds the backend's data");
@@ -205,6 +214,10 @@ ParsedFlags serverFlags(const flag_table::GivenFlags& given, const ServerFlags& 
         if (text)
             if (auto problem = readCount(option, *text, 0, kMostAttempts, *value))
                 return *problem;
+    if (perAddress)
+        if (auto problem = readCount("--max-connections-per-address", *perAddress, 1, 65535,
+                                     flags.maxConnectionsPerAddress))
+            return *problem;
     return flags;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "apps/flag_table.h"
+#include "server/http/connection_quota.h"
 
 #include <boost/asio/ip/tcp.hpp>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <variant>
@@ -21,9 +23,10 @@ struct ServerFlags {
     int heartbeatSeconds = 10;
     // Password hashing, and what the backend allows before it answers "wait" (0: no limit).
     int hashThreads = 2;
-    int accountFailures = 5;  // wrong passwords per account per 15 minutes
+    int accountFailures = 5;  // wrong passwords per account and client address per 15 minutes
     int addressFailures = 20; // wrong passwords from one client address per 15 minutes
     int newAccounts = 10;     // new accounts from one client address per hour
+    int maxConnectionsPerAddress = int(backend::web::kDefaultConnectionsPerAddress);
 };
 
 using ShowHelp = flag_table::HelpAsked;

@@ -235,11 +235,11 @@ int main(int argc, char** argv) {
         try {
             ownServer = std::make_unique<ServerProcess>(
                 LUDO_SERVER_BINARY,
-                std::vector<std::string>{"--data", (dataDir / "data").string(), "--listen",
-                                         "127.0.0.1:0", "--title", options.title, "--threads",
-                                         std::to_string(options.serverThreads),
-                                         // Every client comes from this machine's address.
-                                         "--new-accounts", "0"},
+                std::vector<std::string>{
+                    "--data", (dataDir / "data").string(), "--listen", "127.0.0.1:0", "--title",
+                    options.title, "--threads", std::to_string(options.serverThreads),
+                    // Every client comes from this machine's address.
+                    "--new-accounts", "0", "--max-connections-per-address", "65535"},
                 "/dev/null");
         } catch (const std::exception& failure) {
             std::cerr << "bench_backend_load: " << failure.what() << '\n';

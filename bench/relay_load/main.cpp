@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
                 "--title", options.title, "--realtime-app", options.realtimeApp, "--app-version",
                 options.appVersion, "--threads", std::to_string(options.serverThreads),
                 // Every guest comes from this machine's address.
-                "--new-accounts", "0"});
+                "--new-accounts", "0", "--max-connections-per-address", "65535"});
     } catch (const std::exception& failure) {
         std::cerr << "bench_relay_load: " << failure.what() << '\n';
         return 1;

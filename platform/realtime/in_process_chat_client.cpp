@@ -80,7 +80,7 @@ void InProcessChatClient::Subscribe(const std::vector<std::string>& channels) {
 
 void InProcessChatClient::SetOnlineStatus(int status) {
     send(realtime::ChatRequest::SetStatus,
-         [&](realtime::SessionId session) { hub_.setStatus(session, status); });
+         [&](realtime::SessionId session) { hub_.setStatus(session, status, hubNow()); });
 }
 
 void InProcessChatClient::AddFriends(const std::vector<std::string>& userIds) {
@@ -95,6 +95,7 @@ void InProcessChatClient::RemoveFriends(const std::vector<std::string>& userIds)
 
 void InProcessChatClient::SendPrivateMessage(const std::string& userId,
                                              const std::string& message) {
-    send(realtime::ChatRequest::SendPrivate,
-         [&](realtime::SessionId session) { hub_.sendPrivateMessage(session, userId, message); });
+    send(realtime::ChatRequest::SendPrivate, [&](realtime::SessionId session) {
+        hub_.sendPrivateMessage(session, userId, message, hubNow());
+    });
 }

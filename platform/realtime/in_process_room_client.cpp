@@ -157,13 +157,15 @@ void InProcessRoomClient::LeaveRoom() {
 }
 
 void InProcessRoomClient::SetRoomOpen(bool isOpen) {
-    send(&RoomCallbacks::OnOperationFailed,
-         [&](realtime::SessionId session) { hub_.setRoomFlags(session, isOpen, std::nullopt); });
+    send(&RoomCallbacks::OnOperationFailed, [&](realtime::SessionId session) {
+        hub_.setRoomFlags(session, isOpen, std::nullopt, hubNow());
+    });
 }
 
 void InProcessRoomClient::SetRoomVisible(bool isVisible) {
-    send(&RoomCallbacks::OnOperationFailed,
-         [&](realtime::SessionId session) { hub_.setRoomFlags(session, std::nullopt, isVisible); });
+    send(&RoomCallbacks::OnOperationFailed, [&](realtime::SessionId session) {
+        hub_.setRoomFlags(session, std::nullopt, isVisible, hubNow());
+    });
 }
 
 void InProcessRoomClient::RaiseEvent(std::uint8_t code, const RoomContent& content) {

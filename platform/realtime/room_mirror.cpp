@@ -123,7 +123,7 @@ void RoomMirror::apply(const realtime::RoomMessage& message, bool created,
                    },
                    [&](const realtime::RoomList& list) {
                        std::vector<RoomInfo> rooms;
-                       for (const realtime::RoomInfo& room : list.rooms)
+                       for (const realtime::RoomInfo& room : *list.rooms)
                            rooms.push_back(toClient(room));
                        call(callbacks.OnRoomListUpdate, rooms);
                    },

@@ -36,6 +36,7 @@ std::string newPlayerId() {
 
 Backend::Backend(Store& store, Config config)
     : store_(store), config_(std::move(config)), outbox_(config_.outboxDir),
+      signInFailuresByAccountAndAddress_(config_.signInFailuresPerAccountAndAddress),
       signInFailuresByAccount_(config_.signInFailuresPerAccount),
       signInFailuresByAddress_(config_.signInFailuresPerAddress),
       newAccountsByAddress_(config_.newAccountsPerAddress),

@@ -56,10 +56,13 @@ struct Config {
     // answer neither waits for nor tells of the account; a full pool answers Busy. Empty: they
     // are written before answering (the game's own process, where nobody else asks).
     std::shared_ptr<WorkPool> mailPool;
-    // Per window: wrong passwords for one account (from anywhere) and from one client address
-    // (for any account) before sign-ins are refused; new accounts (guests and registrations)
-    // from one address; recovery mails for one address and asked from one client address.
-    ThrottleRule signInFailuresPerAccount{5, std::chrono::minutes(15)};
+    // Per window: wrong passwords for one account from one client address, for one account
+    // from anywhere (a ceiling for guessers on many addresses, high enough that one guesser
+    // cannot lock the owner out), and from one client address for any account, before
+    // sign-ins are refused; new accounts (guests and registrations) from one address; recovery
+    // mails for one address and asked from one client address.
+    ThrottleRule signInFailuresPerAccountAndAddress{5, std::chrono::minutes(15)};
+    ThrottleRule signInFailuresPerAccount{100, std::chrono::minutes(15)};
     ThrottleRule signInFailuresPerAddress{20, std::chrono::minutes(15)};
     ThrottleRule newAccountsPerAddress{10, std::chrono::hours(1)};
     ThrottleRule recoveryMailsPerAccount{3, std::chrono::hours(1)};
@@ -135,6 +138,7 @@ class Backend {
     std::string digestKey_; // keys the digests of tickets and recovery codes
     // Checked in place of a password hash for an unknown address, so that it costs the same.
     std::string decoyHash_;
+    AttemptThrottle signInFailuresByAccountAndAddress_;
     AttemptThrottle signInFailuresByAccount_;
     AttemptThrottle signInFailuresByAddress_;
     AttemptThrottle newAccountsByAddress_;

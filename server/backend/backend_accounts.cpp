@@ -111,11 +111,17 @@ Result<Login> Backend::loginWithEmail(const std::string& titleId, const std::str
         return tooLong("The password", config_.limits.maxPasswordLength);
     const std::string key = emailKey(email);
     const std::string counted = accountCount(key, address);
+    const std::string countedHere = counted.empty() ? counted : counted + '\n' + address;
     const std::string wrongTooOften =
         "Too many wrong passwords for this account or from your network.";
-    if (const auto wait = signInFailuresByAccount_.take(counted, nowMs()))
+    if (const auto wait = signInFailuresByAccountAndAddress_.take(countedHere, nowMs()))
         return tooManyAttempts(wrongTooOften, wait);
+    if (const auto wait = signInFailuresByAccount_.take(counted, nowMs())) {
+        signInFailuresByAccountAndAddress_.giveBack(countedHere);
+        return tooManyAttempts(wrongTooOften, wait);
+    }
     if (const auto wait = signInFailuresByAddress_.take(address, nowMs())) {
+        signInFailuresByAccountAndAddress_.giveBack(countedHere);
         signInFailuresByAccount_.giveBack(counted);
         return tooManyAttempts(wrongTooOften, wait);
     }
@@ -131,14 +137,18 @@ Result<Login> Backend::loginWithEmail(const std::string& titleId, const std::str
             return invalidCredentials();
         return openSession(account->playerId, false);
     });
-    // Both attempts were counted as failures; only a wrong password stays one.
+    // Every attempt was counted as a failure; only a wrong password stays one. A success
+    // starts the owner's own count afresh, not the count from everywhere, which a guesser
+    // elsewhere would otherwise see reset.
     const Error* error = std::get_if<Error>(&result);
     if (error == nullptr)
-        signInFailuresByAccount_.forget(counted);
-    else if (error->code != ErrorCode::InvalidCredentials)
+        signInFailuresByAccountAndAddress_.forget(countedHere);
+    if (error == nullptr || error->code != ErrorCode::InvalidCredentials) {
+        if (error != nullptr)
+            signInFailuresByAccountAndAddress_.giveBack(countedHere);
         signInFailuresByAccount_.giveBack(counted);
-    if (error == nullptr || error->code != ErrorCode::InvalidCredentials)
         signInFailuresByAddress_.giveBack(address);
+    }
     return result;
 }
 

@@ -24,8 +24,10 @@ struct HttpServerOptions {
     int threads = 4;
     // Threads that call the Backend, apart from the IO threads.
     int backendThreads = 8;
-    // Connections beyond this are closed as soon as they are accepted.
+    // Connections beyond these are told so and closed as soon as they are accepted: in all,
+    // and from one client address (so that one client cannot lock the others out).
     std::size_t maxConnections = 1024;
+    std::size_t maxConnectionsPerAddress = kDefaultConnectionsPerAddress;
     std::chrono::milliseconds timeout = wire::kServerReadTimeout;
     ServerLog log; // empty: no lines
     // WebSocket services sharing the address; their connections leave the server's count.

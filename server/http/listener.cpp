@@ -10,6 +10,7 @@
 namespace backend::web {
 
 namespace beast = boost::beast;
+namespace http = beast::http;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
@@ -25,9 +26,11 @@ constexpr std::chrono::milliseconds kAcceptRetry{100};
 } // namespace
 
 Listener::Listener(net::io_context& io, const tcp::endpoint& endpoint,
-                   std::shared_ptr<const SessionSettings> settings, std::size_t maxConnections)
+                   std::shared_ptr<const SessionSettings> settings, std::size_t maxConnections,
+                   std::size_t maxConnectionsPerAddress)
     : io_(io), acceptor_(net::make_strand(io)), retry_(acceptor_.get_executor()),
-      settings_(std::move(settings)), maxConnections_(maxConnections) {
+      settings_(std::move(settings)), maxConnections_(maxConnections),
+      quota_(maxConnectionsPerAddress) {
     beast::error_code error;
     acceptor_.open(endpoint.protocol(), error);
     if (!error)
@@ -57,6 +60,12 @@ void Listener::stop() {
     });
 }
 
+void Listener::turnAway(tcp::socket socket, http::status status, std::string message) {
+    // Not counted among the sessions: it ends by itself once the refusal is written.
+    std::make_shared<Session>(std::move(socket), settings_, std::nullopt)
+        ->turnAway(errorResponse(status, ErrorCode::LimitExceeded, message));
+}
+
 void Listener::accept() {
     if (stopped_)
         return;
@@ -80,10 +89,22 @@ void Listener::onAccept(beast::error_code error, tcp::socket socket) {
         settings_->log(LogLevel::Warning,
                        "refused a connection: " + std::to_string(maxConnections_) +
                            " connections are open already");
-    } else {
-        auto session = std::make_shared<Session>(std::move(socket), settings_);
+        turnAway(std::move(socket), http::status::service_unavailable,
+                 "The server has too many connections open; try again in a moment.");
+        return accept();
+    }
+    beast::error_code unknown;
+    const net::ip::address address = socket.remote_endpoint(unknown).address();
+    if (std::optional<ConnectionQuota::Ticket> place = quota_.take(address)) {
+        auto session = std::make_shared<Session>(std::move(socket), settings_, std::move(place));
         sessions_.add(session);
         session->run();
+    } else {
+        settings_->log(LogLevel::Warning, "refused a connection: " + address.to_string() +
+                                              " holds " + std::to_string(quota_.perAddress()) +
+                                              " connections already");
+        turnAway(std::move(socket), http::status::too_many_requests,
+                 "Too many connections from your address; close some and try again.");
     }
     accept();
 }

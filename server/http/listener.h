@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace backend::web {
 
@@ -18,7 +19,8 @@ class Listener : public std::enable_shared_from_this<Listener> {
   public:
     // Binds and listens at once; throws std::runtime_error naming the address and the cause.
     Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
-             std::shared_ptr<const SessionSettings> settings, std::size_t maxConnections);
+             std::shared_ptr<const SessionSettings> settings, std::size_t maxConnections,
+             std::size_t maxConnectionsPerAddress);
 
     // The address listened on, with the port the system chose when 0 was asked.
     const boost::asio::ip::tcp::endpoint& endpoint() const { return endpoint_; }
@@ -30,6 +32,9 @@ class Listener : public std::enable_shared_from_this<Listener> {
   private:
     void accept();
     void onAccept(boost::beast::error_code error, boost::asio::ip::tcp::socket socket);
+    // Tells a connection over a limit why, then closes it.
+    void turnAway(boost::asio::ip::tcp::socket socket, boost::beast::http::status status,
+                  std::string message);
 
     boost::asio::io_context& io_;
     boost::asio::ip::tcp::acceptor acceptor_;
@@ -38,6 +43,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
     boost::asio::ip::tcp::endpoint endpoint_;
     std::shared_ptr<const SessionSettings> settings_;
     std::size_t maxConnections_;
+    ConnectionQuota quota_;
     SessionSet sessions_;
     bool stopped_ = false;
 };

@@ -40,22 +40,18 @@ std::string milliseconds(std::chrono::steady_clock::duration elapsed) {
     return text;
 }
 
-// Whom the backend throttles: an IPv4 address, or the /64 network of an IPv6 address, since
-// one customer commonly holds a whole /64.
+// Whom the backend throttles: the client as its connections are counted, an IPv4 address or
+// the /64 network of an IPv6 address, since one customer commonly holds a whole /64.
 std::string throttleKey(const net::ip::address& address) {
-    if (address.is_v6() && address.to_v6().is_v4_mapped())
-        return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6()).to_string();
-    if (address.is_v4())
-        return address.to_string();
-    net::ip::address_v6::bytes_type bytes = address.to_v6().to_bytes();
-    std::fill(bytes.begin() + 8, bytes.end(), 0);
-    return net::ip::address_v6(bytes).to_string() + "/64";
+    const net::ip::address client = ConnectionQuota::countedAs(address);
+    return client.is_v6() ? client.to_string() + "/64" : client.to_string();
 }
 
 } // namespace
 
-Session::Session(tcp::socket&& socket, std::shared_ptr<const SessionSettings> settings)
-    : stream_(std::move(socket)), settings_(std::move(settings)) {
+Session::Session(tcp::socket&& socket, std::shared_ptr<const SessionSettings> settings,
+                 std::optional<ConnectionQuota::Ticket> place)
+    : stream_(std::move(socket)), settings_(std::move(settings)), place_(std::move(place)) {
     beast::error_code error;
     const tcp::endpoint peer = stream_.socket().remote_endpoint(error);
     // Unknown only for a connection already gone; its request, if any, is never answered.
@@ -65,6 +61,17 @@ Session::Session(tcp::socket&& socket, std::shared_ptr<const SessionSettings> se
 void Session::run() {
     net::dispatch(stream_.get_executor(),
                   beast::bind_front_handler(&Session::read, shared_from_this()));
+}
+
+void Session::turnAway(Response refusal) {
+    net::dispatch(stream_.get_executor(),
+                  [self = shared_from_this(), refusal = std::move(refusal)]() mutable {
+                      self->method_ = "-";
+                      self->path_ = "-";
+                      self->started_ = std::chrono::steady_clock::now();
+                      self->refused_ = true;
+                      self->send(std::move(refusal), false);
+                  });
 }
 
 void Session::stop() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/http/connection_quota.h"
 #include "server/http/responses.h"
 #include "server/http/router.h"
 #include "server/http/server_log.h"
@@ -44,9 +45,13 @@ struct SessionSettings {
 // keeps the connection alive. All its work runs on its own strand, one request at a time.
 class Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(boost::asio::ip::tcp::socket&& socket, std::shared_ptr<const SessionSettings> settings);
+    // `place` is the connection's share of its address's quota, held while it is open.
+    Session(boost::asio::ip::tcp::socket&& socket, std::shared_ptr<const SessionSettings> settings,
+            std::optional<ConnectionQuota::Ticket> place);
 
     void run();
+    // Answers `refusal` at once, without reading a request, then closes.
+    void turnAway(Response refusal);
     // Lets the request in hand, if any, be answered, then closes. Safe from any thread.
     void stop();
 
@@ -72,6 +77,7 @@ class Session : public std::enable_shared_from_this<Session> {
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     Response response_;
     std::shared_ptr<const SessionSettings> settings_;
+    std::optional<ConnectionQuota::Ticket> place_;
     // What the log line of the request in hand says.
     std::string address_; // the client's, as the backend throttles it
     std::string method_;

@@ -24,6 +24,7 @@ class ServerProcess {
     ~ServerProcess();
 
     std::uint16_t port() const { return port_; }
+    pid_t pid() const { return pid_; }
 
     // SIGKILL: no chance to finish anything; returns once the process is gone.
     void kill9();

@@ -18,7 +18,7 @@ Result<SessionId> ChatHub::connect(const Credentials& credentials, Time now) {
     }
     const SessionId session = *added;
     const std::string userId = credentials.username; // authenticated as this user
-    clients_[session] = Client{userId, UserStatus::Online, {}, {}};
+    clients_[session] = Client{userId, UserStatus::Online, {}, {}, {}, {}, {}};
     sessions_.send(session, ChatConnected{});
     announce(userId);
     settle();
@@ -82,7 +82,7 @@ void ChatHub::subscribe(SessionId session, const std::vector<std::string>& chann
     settle();
 }
 
-void ChatHub::setStatus(SessionId session, int status) {
+void ChatHub::setStatus(SessionId session, int status, Time now) {
     Client* self = client(session);
     if (self == nullptr) {
         return;
@@ -94,10 +94,17 @@ void ChatHub::setStatus(SessionId session, int status) {
         return settle();
     }
     const int before = visibleStatus(self->userId);
-    self->status = static_cast<UserStatus>(status);
-    if (visibleStatus(self->userId) != before) {
-        announce(self->userId);
+    const UserStatus previous = std::exchange(self->status, static_cast<UserStatus>(status));
+    if (visibleStatus(self->userId) == before) {
+        return settle();
     }
+    if (!self->statusChanges.admit(now, config_.limits.statusChangesPerSecond)) {
+        self->status = previous;
+        fail(session, ChatRequest::SetStatus, HubError::LimitExceeded,
+             "Too many status changes this second; wait a moment and set it again.");
+        return settle();
+    }
+    announce(self->userId);
     settle();
 }
 
@@ -141,7 +148,7 @@ void ChatHub::removeStatusFriends(SessionId session, const std::vector<std::stri
 }
 
 void ChatHub::sendPrivateMessage(SessionId session, const std::string& recipient,
-                                 const std::string& text) {
+                                 const std::string& text, Time now) {
     Client* self = client(session);
     if (self == nullptr) {
         return;
@@ -156,8 +163,21 @@ void ChatHub::sendPrivateMessage(SessionId session, const std::string& recipient
              "The message is too long; send a shorter one.");
         return settle();
     }
+    const std::optional<SessionId> target = sessions_.findUser(recipient);
+    Client* other = target && *target != session ? client(*target) : nullptr;
+    if (!self->sent.admit(now, config_.limits.privateSentPerSecond)) {
+        fail(session, ChatRequest::SendPrivate, HubError::LimitExceeded,
+             "Too many private messages this second; wait a moment and send again.");
+        return settle();
+    }
+    // Counted per recipient too, so that many senders together cannot flood one player.
+    if (other != nullptr && !other->received.admit(now, config_.limits.privateReceivedPerSecond)) {
+        fail(session, ChatRequest::SendPrivate, HubError::LimitExceeded,
+             "The recipient is getting too many messages; wait a moment and send again.");
+        return settle();
+    }
     const PrivateMessage message{self->userId, recipient, text};
-    if (auto target = sessions_.findUser(recipient); target && *target != session) {
+    if (other != nullptr) {
         sessions_.send(*target, message);
     }
     sessions_.send(session, message);

@@ -20,6 +20,11 @@ struct ChatLimits {
     std::size_t maxChannelNameLength = 64;
     std::size_t maxFriendsPerClient = 500;
     std::size_t maxMessageBytes = 1024;
+    // Private messages a user may send, and receive from everyone together, per second.
+    int privateSentPerSecond = 10;
+    int privateReceivedPerSecond = 20;
+    // Each visible change of status goes to every follower.
+    int statusChangesPerSecond = 5;
     std::size_t queueCapacity = 1024; // messages waiting per session; over it the session ends
     Time heartbeatTimeout{10000};
 };
@@ -48,13 +53,13 @@ class ChatHub {
     std::vector<SessionId> takeQueued() { return sessions_.takeQueued(); }
 
     void subscribe(SessionId session, const std::vector<std::string>& channels);
-    void setStatus(SessionId session, int status);
+    void setStatus(SessionId session, int status, Time now);
     // Follows the users' status: each one's current status is reported now, then every change.
     void addStatusFriends(SessionId session, const std::vector<std::string>& userIds);
     void removeStatusFriends(SessionId session, const std::vector<std::string>& userIds);
     // Delivered to the recipient when connected, and always back to the sender.
     void sendPrivateMessage(SessionId session, const std::string& recipient,
-                            const std::string& text);
+                            const std::string& text, Time now);
 
   private:
     struct Client {
@@ -62,6 +67,9 @@ class ChatHub {
         UserStatus status = UserStatus::Online;
         std::set<std::string> channels;
         std::set<std::string> followed;
+        RateWindow sent;
+        RateWindow received;
+        RateWindow statusChanges;
     };
 
     Client* client(SessionId session);

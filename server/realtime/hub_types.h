@@ -36,6 +36,25 @@ using TokenVerifier = std::function<std::optional<std::string>(
 
 template <typename T> using Result = std::variant<T, Failure>;
 
+// A fixed one-second window counting what one party did, to bound the work it can cause.
+struct RateWindow {
+    Time start{};
+    int count = 0;
+
+    // Counts one more at `now` when fewer than `perSecond` were counted in its second.
+    bool admit(Time now, int perSecond) {
+        if (now - start >= Time{1000}) {
+            start = now;
+            count = 0;
+        }
+        if (count >= perSecond) {
+            return false;
+        }
+        ++count;
+        return true;
+    }
+};
+
 // Checks the presented credentials; gives the user id on success.
 Result<std::string> authenticate(const TokenVerifier& verifier, const ServiceIdentity& served,
                                  const Credentials& credentials, std::size_t maxUsernameLength,

@@ -82,7 +82,7 @@ void RoomHub::joinLobby(SessionId session) {
     }
     client->inLobby = true;
     sessions_.send(session, JoinedLobby{});
-    sessions_.send(session, RoomList{publishedList_});
+    sessions_.replace(session, RoomList{publishedList_});
     settle();
 }
 
@@ -108,10 +108,18 @@ void RoomHub::createRoom(SessionId session, const RoomOptions& options) {
     if (options.lobbyProperties.size() > limits.properties.maxCount) {
         return refuse(HubError::LimitExceeded, "Too many lobby-listed properties; use fewer.");
     }
+    std::size_t listedBytes = 0;
     for (const std::string& key : options.lobbyProperties) {
         if (key.empty() || key.size() > limits.properties.maxKeyLength) {
             return refuse(HubError::LimitExceeded, "A lobby property name is empty or too long.");
         }
+        auto value = options.customProperties.find(key);
+        listedBytes +=
+            key.size() + (value == options.customProperties.end() ? 0 : contentSize(value->second));
+    }
+    if (listedBytes > limits.maxLobbyPropertyBytes) {
+        return refuse(HubError::LimitExceeded,
+                      "The lobby-listed properties are too large; list fewer or shorter ones.");
     }
     if (rooms_.size() >= limits.maxRooms) {
         return refuse(HubError::LimitExceeded, "No more rooms can be opened; try again later.");
@@ -181,10 +189,15 @@ void RoomHub::leaveRoom(SessionId session) {
 }
 
 void RoomHub::setRoomFlags(SessionId session, std::optional<bool> isOpen,
-                           std::optional<bool> isVisible) {
+                           std::optional<bool> isVisible, Time now) {
     Client* client = inRoom(session, RoomRequest::SetRoomFlags);
     if (client == nullptr) {
         return;
+    }
+    if (!client->flagChanges.admit(now, config_.limits.flagChangesPerSecond)) {
+        fail(session, RoomRequest::SetRoomFlags, HubError::LimitExceeded,
+             "Too many room flag changes this second; wait a moment and try again.");
+        return settle();
     }
     Room& room = rooms_.at(*client->room);
     room.isOpen = isOpen.value_or(room.isOpen);
@@ -204,17 +217,11 @@ void RoomHub::raiseEvent(SessionId session, std::uint8_t code, const Content& co
         fail(session, RoomRequest::RaiseEvent, failure->code, failure->message);
         return settle();
     }
-    // A fixed one-second window per client bounds the relay work one client can cause.
-    if (now - client->eventWindowStart >= Time{1000}) {
-        client->eventWindowStart = now;
-        client->eventsInWindow = 0;
-    }
-    if (client->eventsInWindow >= limits.eventsPerSecond) {
+    if (!client->events.admit(now, limits.eventsPerSecond)) {
         fail(session, RoomRequest::RaiseEvent, HubError::LimitExceeded,
              "Too many events this second; the event was dropped.");
         return settle();
     }
-    ++client->eventsInWindow;
     sendToMembers(rooms_.at(*client->room), EventReceived{code, content, client->actorNumber},
                   client->actorNumber);
     settle();
@@ -316,27 +323,40 @@ std::string RoomHub::freshRoomName() {
     return name;
 }
 
+std::vector<RoomInfo> RoomHub::lobbyList() const {
+    std::vector<RoomInfo> list;
+    const std::size_t cap = config_.limits.maxListedRooms;
+    for (const bool joinable : {true, false}) {
+        for (auto it = rooms_.begin(); it != rooms_.end() && list.size() < cap; ++it) {
+            const Room& room = it->second;
+            if (room.isVisible && (room.isOpen && !room.isFull()) == joinable) {
+                list.push_back(room.info());
+            }
+        }
+    }
+    return list;
+}
+
+void RoomHub::publish(std::vector<RoomInfo> list) {
+    if (list == *publishedList_) {
+        return;
+    }
+    publishedList_ = std::make_shared<const std::vector<RoomInfo>>(std::move(list));
+    for (const auto& [session, client] : clients_) {
+        if (client.inLobby) {
+            sessions_.replace(session, RoomList{publishedList_});
+        }
+    }
+}
+
 void RoomHub::settle() {
     for (;;) {
         for (SessionId session : sessions_.takeDepartures()) {
             depart(session);
         }
         // Events are most requests and change no room; only a marked change rebuilds the list.
-        std::vector<RoomInfo> list;
-        if (lobbyStale_) {
-            for (const auto& [name, room] : rooms_) {
-                if (room.isVisible) {
-                    list.push_back(room.info());
-                }
-            }
-        }
-        if (std::exchange(lobbyStale_, false) && list != publishedList_) {
-            publishedList_ = std::move(list);
-            for (const auto& [session, client] : clients_) {
-                if (client.inLobby) {
-                    sessions_.send(session, RoomList{publishedList_});
-                }
-            }
+        if (std::exchange(lobbyStale_, false)) {
+            publish(lobbyList());
         }
         // Sending may have ended overflowing sessions; their departures change rooms again.
         if (!sessions_.hasDepartures()) {

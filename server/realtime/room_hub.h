@@ -24,9 +24,16 @@ struct RoomLimits {
     std::size_t maxUsernameLength = 64;
     std::size_t maxTokenLength = 1024;
     PropertyLimits properties;
+    // The room list must fit in one frame for every lobby member: a room's listed properties
+    // (keys and values) and the number of rooms listed are bounded.
+    std::size_t maxLobbyPropertyBytes = 256;
+    std::size_t maxListedRooms = 100;
     std::size_t maxEventBytes = 1024;
     std::size_t maxEventListItems = 16;
     int eventsPerSecond = 100;
+    // Each change of a listed room's flags goes to every lobby member: a client may make a few
+    // a second (the game makes two when its match starts).
+    int flagChangesPerSecond = 5;
     std::size_t maxObjectsPerActor = 4;
     std::size_t maxTemplateNameLength = 32;
     std::size_t queueCapacity = 1024; // messages waiting per session; over it the session ends
@@ -66,7 +73,8 @@ class RoomHub {
     void joinRoom(SessionId session, const std::string& name);
     void joinRandomRoom(SessionId session, const Properties& expected);
     void leaveRoom(SessionId session);
-    void setRoomFlags(SessionId session, std::optional<bool> isOpen, std::optional<bool> isVisible);
+    void setRoomFlags(SessionId session, std::optional<bool> isOpen, std::optional<bool> isVisible,
+                      Time now);
     // Delivered to the other members only, with the sender's actor number.
     void raiseEvent(SessionId session, std::uint8_t code, const Content& content, Time now);
     // A networked object created on every member's client, owned by the caller.
@@ -79,8 +87,8 @@ class RoomHub {
         bool inLobby = false;
         std::optional<std::string> room;
         int actorNumber = 0;
-        Time eventWindowStart{};
-        int eventsInWindow = 0;
+        RateWindow events;
+        RateWindow flagChanges;
     };
 
     // The client of a live session on the master server, else a failure is sent and nullptr.
@@ -93,6 +101,11 @@ class RoomHub {
     void depart(SessionId session);
     void sendToMembers(const Room& room, const RoomMessage& message, int exceptActor = 0);
     std::string freshRoomName();
+    // The visible rooms as the lobby lists them: joinable ones first, at most maxListedRooms.
+    std::vector<RoomInfo> lobbyList() const;
+    // Sends the lobby members `list` when it differs from the one they have; a list still
+    // waiting for a member gives way to it.
+    void publish(std::vector<RoomInfo> list);
     // Handles the departures the session table collected and refreshes the lobby list.
     void settle();
 
@@ -100,8 +113,9 @@ class RoomHub {
     SessionTable<RoomMessage> sessions_;
     std::map<SessionId, Client> clients_;
     std::map<std::string, Room> rooms_;
-    std::vector<RoomInfo> publishedList_; // what lobby members were last sent
-    bool lobbyStale_ = false;             // a room changed since publishedList_ was made
+    // What lobby members were last sent, shared by every message that carries it.
+    SharedRoomInfos publishedList_ = std::make_shared<const std::vector<RoomInfo>>();
+    bool lobbyStale_ = false; // a room changed since publishedList_ was made
     std::uint64_t roomCounter_ = 0;
 };
 

@@ -63,6 +63,17 @@ template <typename Message> class SessionTable {
         queued_.insert(id);
     }
 
+    // Sends `message` in place of any earlier one of its kind still waiting: of a message that
+    // tells all there is to know (the lobby's list), only the latest matters.
+    void replace(SessionId id, Message message) {
+        if (Entry* entry = live(id)) {
+            std::erase_if(entry->queue, [&](const Message& waiting) {
+                return waiting.index() == message.index();
+            });
+        }
+        send(id, std::move(message));
+    }
+
     // Ends the session from the hub's side; the Disconnected message goes past the capacity so
     // the client always learns why.
     void end(SessionId id, std::string reason) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/realtime/hub_types.h"
+#include "server/ws/outgoing_frame.h"
 
 #include <memory>
 #include <optional>
@@ -10,10 +11,9 @@
 
 namespace realtime::ws {
 
-using Frame = std::shared_ptr<const std::string>;
-
 // Where a hub's messages for one connection go. Called under the hub's lock, so it only hands
-// the frames over (to the connection's strand) and never calls back into the hub.
+// the frames over (to the connection's strand, which writes their text) and never calls back
+// into the hub.
 class Outbox {
   public:
     virtual ~Outbox() = default;

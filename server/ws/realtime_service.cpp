@@ -19,7 +19,8 @@ std::string_view pathOf(std::string_view target) {
 
 RealtimeService::RealtimeService(net::io_context& io, RealtimeServiceConfig config)
     : rooms_(std::move(config.rooms)), chat_(std::move(config.chat)), timer_(net::make_strand(io)),
-      tickInterval_(config.tickInterval) {}
+      tickInterval_(config.tickInterval), quota_(config.maxConnectionsPerAddress),
+      maxConnections_(config.maxConnections) {}
 
 bool RealtimeService::serves(std::string_view target) {
     const std::string_view path = pathOf(target);
@@ -31,14 +32,26 @@ void RealtimeService::upgrade(net::ip::tcp::socket&& socket, UpgradeRequest requ
         pathOf(std::string_view(request.target().data(), request.target().size())) == kRoomsPath
             ? static_cast<HubPort&>(rooms_)
             : static_cast<HubPort&>(chat_);
-    auto session = std::make_shared<WsSession>(std::move(socket), port);
+    boost::beast::error_code unknown;
+    std::optional<backend::web::ConnectionQuota::Ticket> place =
+        quota_.take(socket.remote_endpoint(unknown).address());
+    const bool refused = !place;
+    auto session = std::make_shared<WsSession>(std::move(socket), port, std::move(place));
+    bool full = false;
     {
         std::lock_guard lock(sessionsMutex_);
         if (stopped_)
             return;
         std::erase_if(sessions_, [](const auto& weak) { return weak.expired(); });
+        full = sessions_.size() >= maxConnections_;
         sessions_.push_back(session);
     }
+    if (refused)
+        return session->turnAway(std::move(request),
+                                 "Too many connections from your address; close some and try "
+                                 "again.");
+    if (full)
+        return session->turnAway(std::move(request), "The server is full; try again in a moment.");
     session->run(std::move(request));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/http/connection_quota.h"
 #include "server/ws/hub_driver.h"
 #include "server/ws/ws_session.h"
 
@@ -23,6 +24,11 @@ struct RealtimeServiceConfig {
     ChatHubConfig chat;
     // How often silent sessions are looked for.
     std::chrono::milliseconds tickInterval{250};
+    // Connections from one client address beyond this are refused with a close reason.
+    std::size_t maxConnectionsPerAddress = backend::web::kDefaultConnectionsPerAddress;
+    // Connections in all, signed in or not: what bounds the service's memory (each connection
+    // holds at most about half a MiB) whatever the number of client addresses.
+    std::size_t maxConnections = 10000;
 };
 
 // The room hub and the chat hub behind WebSocket: takes over upgraded connections and runs
@@ -49,6 +55,8 @@ class RealtimeService : public std::enable_shared_from_this<RealtimeService> {
     ChatDriver chat_;
     boost::asio::steady_timer timer_;
     std::chrono::milliseconds tickInterval_;
+    backend::web::ConnectionQuota quota_;
+    const std::size_t maxConnections_;
     std::mutex sessionsMutex_;
     std::vector<std::weak_ptr<WsSession>> sessions_;
     bool stopped_ = false;

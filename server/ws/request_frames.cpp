@@ -32,7 +32,7 @@ void applyRoomFrame(RoomHub& hub, SessionId session, const nlohmann::json& frame
         hub.leaveRoom(session);
     } else if (type == "SetRoomFlags") {
         const auto flags = read<FlagsRequest>(frame);
-        hub.setRoomFlags(session, flags.isOpen, flags.isVisible);
+        hub.setRoomFlags(session, flags.isOpen, flags.isVisible, now);
     } else if (type == "RaiseEvent") {
         const auto event = read<EventRequest>(frame);
         hub.raiseEvent(session, event.code, event.content, now);
@@ -43,19 +43,19 @@ void applyRoomFrame(RoomHub& hub, SessionId session, const nlohmann::json& frame
     }
 }
 
-void applyChatFrame(ChatHub& hub, SessionId session, const nlohmann::json& frame, Time) {
+void applyChatFrame(ChatHub& hub, SessionId session, const nlohmann::json& frame, Time now) {
     const std::string type = frameType(frame);
     if (type == "Subscribe") {
         hub.subscribe(session, read<ChannelsRequest>(frame).channels);
     } else if (type == "SetStatus") {
-        hub.setStatus(session, read<StatusRequest>(frame).status);
+        hub.setStatus(session, read<StatusRequest>(frame).status, now);
     } else if (type == "AddStatusFriends") {
         hub.addStatusFriends(session, read<FriendsRequest>(frame).userIds);
     } else if (type == "RemoveStatusFriends") {
         hub.removeStatusFriends(session, read<FriendsRequest>(frame).userIds);
     } else if (type == "SendPrivateMessage") {
         const auto message = read<PrivateRequest>(frame);
-        hub.sendPrivateMessage(session, message.recipient, message.text);
+        hub.sendPrivateMessage(session, message.recipient, message.text, now);
     } else {
         unknown(type);
     }

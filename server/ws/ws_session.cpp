@@ -7,6 +7,8 @@
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket/error.hpp>
 
+#include <algorithm>
+
 namespace realtime::ws {
 
 namespace beast = boost::beast;
@@ -15,9 +17,11 @@ namespace net = boost::asio;
 
 namespace {
 
-// Frames waiting for a client that reads too slowly; past this it is closed, not waited for.
-constexpr std::size_t kMaxQueuedFrames = 4096;
+// What one frame's place in the queue costs besides its text: the queue's slot, the frame
+// object and its sharing, counted so that many small frames are bounded as well as few large.
+constexpr std::size_t kFrameOverhead = 128;
 constexpr std::size_t kReadChunk = 16 * 1024;
+constexpr std::chrono::seconds kCloseDeadline{5};
 // A close frame carries at most 123 bytes of reason.
 constexpr std::size_t kMaxCloseReason = 123;
 
@@ -29,8 +33,9 @@ websocket::close_reason closeReason(websocket::close_code code, std::string reas
 
 } // namespace
 
-WsSession::WsSession(net::ip::tcp::socket&& socket, HubPort& port)
-    : ws_(std::move(socket)), pingTimer_(ws_.get_executor()), port_(port) {
+WsSession::WsSession(net::ip::tcp::socket&& socket, HubPort& port,
+                     std::optional<backend::web::ConnectionQuota::Ticket> place)
+    : ws_(std::move(socket)), timer_(ws_.get_executor()), port_(port), place_(std::move(place)) {
     // Events are small and must go out at once: without this, Nagle's algorithm and delayed
     // acknowledgements hold them back for tens of milliseconds.
     beast::error_code ignored;
@@ -52,6 +57,11 @@ void WsSession::run(UpgradeRequest request) {
             });
         self->ws_.async_accept(request, beast::bind_front_handler(&WsSession::onAccept, self));
     });
+}
+
+void WsSession::turnAway(UpgradeRequest request, std::string reason) {
+    refusal_ = std::move(reason);
+    run(std::move(request));
 }
 
 void WsSession::stop(std::string reason) {
@@ -76,13 +86,15 @@ void WsSession::deliver(std::vector<Frame> frames, std::optional<std::string> cl
 void WsSession::onAccept(beast::error_code error) {
     if (error)
         return finish();
+    if (refusal_)
+        return closeAfterWrites(websocket::close_code::try_again_later, *refusal_);
     read();
     ping();
 }
 
 void WsSession::ping() {
-    pingTimer_.expires_after(kPingInterval);
-    pingTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
+    timer_.expires_after(kPingInterval);
+    timer_.async_wait([self = shared_from_this()](beast::error_code error) {
         if (error || self->closing_ || self->finished_)
             return;
         // A failed ping means the connection is gone, which the read in progress reports.
@@ -126,29 +138,44 @@ void WsSession::handle(const std::string& text) {
         const Result<SessionId> result = port_.connect(
             wire::read<wire::Connect>(frame), std::static_pointer_cast<Outbox>(shared_from_this()));
         if (const Failure* failure = std::get_if<Failure>(&result)) {
-            send(std::make_shared<const std::string>(wire::writeConnectFailed(*failure)));
+            send(writtenFrame(wire::writeConnectFailed(*failure)));
             return closeAfterWrites(websocket::close_code::policy_error, failure->message);
         }
         session_ = std::get<SessionId>(result);
     } catch (const wire::WireError& refused) {
-        send(std::make_shared<const std::string>(
-            wire::writeFrame("Error", wire::FrameError{refused.what()})));
+        send(writtenFrame(wire::writeErrorFrame(refused.what())));
     } catch (const std::exception&) {
         // An unforeseen failure must not cut the connection unannounced: the client hears it,
         // the close frees its seat at once, and the text (which may quote the frame) stays out.
         const std::string message = "The server failed to handle a frame; reconnect.";
-        send(std::make_shared<const std::string>(
-            wire::writeFrame("Error", wire::FrameError{message})));
+        send(writtenFrame(wire::writeErrorFrame(message)));
         closeAfterWrites(websocket::close_code::internal_error, message);
     }
+}
+
+std::size_t WsSession::cost(const Frame& frame) {
+    return frame->text().size() + kFrameOverhead;
 }
 
 void WsSession::send(Frame frame) {
     if (closing_)
         return;
-    if (queue_.size() >= kMaxQueuedFrames)
+    if (frame->replaceable()) {
+        // The frame in flight, if any, is the front one and stays.
+        const auto waiting =
+            std::find_if(queue_.begin() + (writing_ ? 1 : 0), queue_.end(),
+                         [](const Frame& queued) { return queued->replaceable(); });
+        if (waiting != queue_.end()) {
+            queuedBytes_ -= cost(*waiting);
+            queue_.erase(waiting);
+        }
+    }
+    // Written here, on the connection's strand, rather than under the hub's lock.
+    const std::size_t bytes = cost(frame);
+    if (queuedBytes_ + bytes > kMaxQueuedBytes)
         return closeAfterWrites(websocket::close_code::policy_error,
                                 "The client reads too slowly; reconnect.");
+    queuedBytes_ += bytes;
     queue_.push_back(std::move(frame));
     write();
 }
@@ -158,7 +185,7 @@ void WsSession::write() {
         return;
     writing_ = true;
     ws_.text(true);
-    ws_.async_write(net::buffer(*queue_.front()),
+    ws_.async_write(net::buffer(queue_.front()->text()),
                     [self = shared_from_this()](beast::error_code error, std::size_t) {
                         self->onWrite(error);
                     });
@@ -166,9 +193,11 @@ void WsSession::write() {
 
 void WsSession::onWrite(beast::error_code error) {
     writing_ = false;
+    queuedBytes_ -= cost(queue_.front());
     queue_.pop_front();
     if (error) {
         queue_.clear();
+        queuedBytes_ = 0;
         return finish();
     }
     if (!queue_.empty())
@@ -181,8 +210,14 @@ void WsSession::closeAfterWrites(websocket::close_code code, std::string reason)
     if (closing_)
         return;
     closing_ = closeReason(code, std::move(reason));
-    // A pending ping would hold a server that is shutting down until it is due.
-    pingTimer_.cancel();
+    // No more pings. A client that does not read would keep its queue, its seat and a server
+    // that is shutting down for as long as it stays connected: the writes left and the closing
+    // handshake get kCloseDeadline, then the connection is cut.
+    timer_.expires_after(kCloseDeadline);
+    timer_.async_wait([self = shared_from_this()](beast::error_code error) {
+        if (!error)
+            self->finish();
+    });
     if (!writing_)
         startClose();
 }
@@ -198,7 +233,7 @@ void WsSession::finish() {
     if (finished_)
         return;
     finished_ = true;
-    pingTimer_.cancel();
+    timer_.cancel();
     if (session_)
         port_.close(*std::exchange(session_, std::nullopt));
     beast::error_code ignored;

@@ -212,16 +212,52 @@ TEST(HttpTransport, SlowAndSilentConnectionsDoNotHoldUpOthers) {
         EXPECT_TRUE(connection->closedWithin(6s));
 }
 
-TEST(HttpTransport, ConnectionsBeyondTheCapAreClosedAtOnce) {
+TEST(HttpTransport, ConnectionsBeyondTheCapAreToldSoAndClosedAtOnce) {
     HttpConnector connector(serverWith(1, 2000ms, 2));
     RawConnection first(connector.port());
-    RawConnection second(connector.port());
+    RawConnection second(connector.port(), "127.0.0.2");
     first.send(postText("/v1/GetFriendsList", "{}"));
     ASSERT_EQ(first.receive().status, 401u);
-    RawConnection third(connector.port());
+    RawConnection third(connector.port(), "127.0.0.3");
+    const RawReply refusal = third.receive(1s);
+    EXPECT_EQ(refusal.status, 503u);
+    EXPECT_EQ(errorCode(refusal), 1008);
     EXPECT_TRUE(third.closedWithin(1s));
     second.send(postText("/v1/GetFriendsList", "{}"));
     EXPECT_EQ(second.receive().status, 401u);
+}
+
+// One client holding its share of connections: its next one is refused with a reason, while
+// clients from other addresses, sign-ins included, are still served; a closed connection
+// gives its place back.
+TEST(HttpTransport, OneAddressCannotHoldEveryConnection) {
+    backend::web::HttpServerOptions options = serverWith(1, 5000ms);
+    options.maxConnectionsPerAddress = 3;
+    HttpConnector connector(options);
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(std::make_unique<RawConnection>(connector.port()));
+    RawConnection over(connector.port());
+    const RawReply refusal = over.receive(1s);
+    EXPECT_EQ(refusal.status, 429u);
+    EXPECT_EQ(errorCode(refusal), 1008);
+    EXPECT_NE(refusal.body.find("Too many connections from your address"), std::string::npos);
+
+    RawConnection other(connector.port(), "127.0.0.2");
+    other.send(postText("/v1/LoginWithCustomID",
+                        R"({"TitleId":"4A7E1","CustomId":"device-other","CreateAccount":true})"));
+    EXPECT_EQ(other.receive().status, 200u);
+
+    held.pop_back();
+    unsigned status = 0;
+    for (int attempt = 0; attempt < 50 && status != 401u; ++attempt) {
+        RawConnection again(connector.port());
+        again.send(postText("/v1/GetFriendsList", "{}"));
+        status = again.receive().status;
+        if (status != 401u)
+            std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(status, 401u);
 }
 
 TEST(HttpTransport, StoppingClosesIdleConnectionsPromptly) {

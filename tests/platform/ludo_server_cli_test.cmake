@@ -18,8 +18,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/../cli_checks.cmake)
 
 run_server(0 --help)
 foreach(flag --data --listen --title --realtime-app --chat-app --app-version --threads --heartbeat
-             --hash-threads --account-failures --address-failures --new-accounts 1011 1012
-             --help SIGTERM)
+             --hash-threads --account-failures --address-failures --new-accounts
+             --max-connections-per-address 1011 1012 --help SIGTERM)
   string(FIND "${out}" "${flag}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "--help does not explain ${flag}:\n${out}")
@@ -42,6 +42,10 @@ run_server(2 --data "${data}" --threads 0)
 expect_refusal("--threads wants a number from 1 to 64")
 run_server(2 --data "${data}" --threads 4x)
 expect_refusal("--threads wants a number from 1 to 64")
+foreach(count 0 65536 9x)
+  run_server(2 --data "${data}" --max-connections-per-address ${count})
+  expect_refusal("--max-connections-per-address wants a number from 1 to 65535")
+endforeach()
 # Below the clients' 5 s pings every idle session would be ended.
 foreach(heartbeat 0 5 601 7s -6)
   run_server(2 --data "${data}" --heartbeat "${heartbeat}")

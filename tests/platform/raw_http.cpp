@@ -14,7 +14,9 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace net = boost::asio;
 
-RawConnection::RawConnection(std::uint16_t port) : stream_(io_) {
+RawConnection::RawConnection(std::uint16_t port, std::string_view from) : stream_(io_) {
+    stream_.socket().open(net::ip::tcp::v4());
+    stream_.socket().bind({net::ip::make_address_v4(from), 0});
     stream_.socket().connect({net::ip::make_address_v4("127.0.0.1"), port});
 }
 

@@ -25,10 +25,11 @@ struct RawReply {
 };
 
 // A client connection to 127.0.0.1 that sends exactly the bytes it is given, to see how the
-// server takes what the game's client never sends.
+// server takes what the game's client never sends. `from` is the loopback address it comes
+// from, so that a test can be several clients.
 class RawConnection {
   public:
-    explicit RawConnection(std::uint16_t port);
+    explicit RawConnection(std::uint16_t port, std::string_view from = "127.0.0.1");
 
     void send(std::string_view bytes);
     // One answer, waiting at most `timeout`.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,9 @@ TEST(WsFrameReader, EveryRoomMessageReadsBackAsWritten) {
     const std::vector<RoomMessage> messages = {
         ConnectedToMaster{},
         JoinedLobby{},
-        RoomList{{RoomInfo{"r1", 1, 4, true, {{"mode", std::int32_t(2)}}},
-                  RoomInfo{"r2", 4, 4, false, {}}}},
+        RoomList{std::make_shared<const std::vector<RoomInfo>>(
+            std::vector<RoomInfo>{RoomInfo{"r1", 1, 4, true, {{"mode", std::int32_t(2)}}},
+                                  RoomInfo{"r2", 4, 4, false, {}}})},
         RequestFailed{RoomRequest::JoinRandomRoom, {HubError::NoMatchFound, "No room fits."}},
         JoinedRoom{"r1",
                    2,

@@ -1,5 +1,5 @@
 // What only the WebSocket transport of the realtime services can get wrong: refused tokens,
-// oversized and malformed frames, clients that vanish, and order under load.
+// oversized and malformed frames, clients that vanish or do not read, and order under load.
 
 #include "server/ws/ws_server.h"
 #include "server/ws/ws_session.h"
@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace platform_tests {
 namespace {
@@ -60,15 +61,26 @@ realtime::ws::RealtimeServiceConfig testConfig(realtime::Time heartbeatTimeout) 
     return config;
 }
 
-// A client that waits a bounded time for every frame it expects.
+// A client that waits a bounded time for every frame it expects. `from` is the loopback
+// address it comes from; a `receiveBuffer` in bytes makes the system hold little for it, so
+// that what it does not read waits at the server.
 class Client {
   public:
-    Client(const tcp::endpoint& endpoint, const std::string& path = "/v1/rooms")
+    Client(const tcp::endpoint& endpoint, const std::string& path = "/v1/rooms",
+           const std::string& from = "127.0.0.1", int receiveBuffer = 0)
         : ws_(io_), appId_(path == "/v1/chat" ? "chat-app" : "app") {
+        tcp::socket& socket = beast::get_lowest_layer(ws_).socket();
+        socket.open(tcp::v4());
+        socket.bind({net::ip::make_address_v4(from), 0});
+        if (receiveBuffer > 0)
+            socket.set_option(net::socket_base::receive_buffer_size(receiveBuffer));
         beast::get_lowest_layer(ws_).connect(endpoint);
         ws_.handshake("127.0.0.1", path);
         ws_.read_message_max(1024 * 1024);
     }
+
+    // Refuses frames over `bytes`, as the game's client does.
+    void readLimit(std::size_t bytes) { ws_.read_message_max(bytes); }
 
     void sendText(const std::string& text) {
         ws_.text(true);
@@ -76,13 +88,13 @@ class Client {
     }
     void send(const json& frame) { sendText(frame.dump()); }
 
-    // The next frame, or nullopt once the server has closed (see closeReason()).
-    std::optional<json> next() {
+    // The next frame within `wait`, or nullopt once the server has closed (see closeReason()).
+    std::optional<json> next(std::chrono::milliseconds wait = kWait) {
         std::optional<beast::error_code> result;
         beast::flat_buffer buffer;
         ws_.async_read(buffer, [&](beast::error_code error, std::size_t) { result = error; });
         io_.restart();
-        io_.run_for(kWait);
+        io_.run_for(wait);
         if (!result) {
             beast::get_lowest_layer(ws_).socket().close();
             io_.restart();
@@ -106,9 +118,9 @@ class Client {
         return *frame;
     }
 
-    // Waits past other frames for one of `type`.
-    json awaitType(const std::string& type) {
-        for (std::optional<json> frame = next(); frame; frame = next())
+    // Waits past other frames for one of `type`, each within `wait`.
+    json awaitType(const std::string& type, std::chrono::milliseconds wait = kWait) {
+        for (std::optional<json> frame = next(wait); frame; frame = next(wait))
             if ((*frame)["type"] == type)
                 return *frame;
         ADD_FAILURE() << "closed while waiting for " << type;
@@ -294,6 +306,126 @@ TEST_F(WsTransport, AThousandEventsArriveInTheOrderRaised) {
     }
 }
 
+// A room member that stops reading while events pile up for it is closed once what waits for
+// it passes its bound, and its seat is freed within seconds: the others see it leave long
+// before its heartbeat would run out.
+TEST(WsTransportSlowReader, IsClosedAndSeenLeftOnceItsQueueIsFull) {
+    realtime::ws::WsServer server(testConfig(60s), {});
+    Client first(server.endpoint());
+    first.connect("AAAA000000000001");
+    first.expect("ConnectedToMaster");
+    first.send(createRoom("table"));
+    first.expect("JoinedRoom");
+    Client slow(server.endpoint(), "/v1/rooms", "127.0.0.1", 4096);
+    slow.connect("AAAA000000000002");
+    slow.expect("ConnectedToMaster");
+    slow.send({{"type", "JoinRoom"}, {"name", "table"}});
+    slow.expect("JoinedRoom");
+    first.expect("PlayerEntered");
+    // Each escapes to six bytes a character: more than the system holds for the client.
+    const std::string text(1000, '\x01');
+    for (int i = 0; i < 2000; ++i)
+        first.send({{"type", "RaiseEvent"}, {"code", 1}, {"content", text}});
+    const json left = first.awaitType("PlayerLeft", 10s);
+    EXPECT_EQ(left.value("actorNumber", 0), 2);
+}
+
+// More rooms than the lobby lists, each with the longest name and listed properties allowed and
+// every character one the wire escapes to six bytes: the list still reaches a client that,
+// like the game's, refuses frames over 64 KiB.
+TEST(WsTransportLobby, TheLongestListFitsTheClientsFrameLimit) {
+    realtime::ws::RealtimeServiceConfig config = testConfig(60s);
+    config.maxConnectionsPerAddress = 1000;
+    realtime::ws::WsServer server(config, {});
+    const realtime::RoomLimits& limits = config.rooms.limits;
+    std::vector<std::unique_ptr<Client>> rooms;
+    for (std::size_t i = 0; i <= limits.maxListedRooms; ++i) {
+        const std::string index = std::to_string(i);
+        auto creator = std::make_unique<Client>(server.endpoint());
+        creator->connect("AAAA000000000" + std::string(3 - index.size(), '0') + index);
+        creator->expect("ConnectedToMaster");
+        json create =
+            createRoom(std::string(limits.maxRoomNameLength - index.size(), '\x01') + index);
+        create["customProperties"] = {{"k", std::string(limits.maxLobbyPropertyBytes - 1, '\x01')}};
+        create["lobbyProperties"] = {"k"};
+        creator->send(create);
+        creator->expect("JoinedRoom");
+        rooms.push_back(std::move(creator));
+    }
+    Client watcher(server.endpoint());
+    watcher.readLimit(realtime::wire::kMaxFrameBytes);
+    watcher.connect("AAAA000000000999");
+    watcher.expect("ConnectedToMaster");
+    watcher.send({{"type", "JoinLobby"}});
+    watcher.expect("JoinedLobby");
+    const json list = watcher.expect("RoomList");
+    EXPECT_GT(list["rooms"].size(), 0u);
+}
+
+// A lobby member that does not read while the list changes many times is not closed for it:
+// a newer list takes the place of one still waiting, so once it reads it is given few lists,
+// the latest last.
+TEST(WsTransportSlowReader, InTheLobbyIsGivenTheLatestListNotEveryOne) {
+    realtime::ws::WsServer server(testConfig(60s), {});
+    // Rooms whose listed property escapes to six bytes a character make every list large.
+    std::vector<std::unique_ptr<Client>> rooms;
+    for (int i = 0; i < 20; ++i) {
+        const std::string index = std::to_string(i);
+        auto creator = std::make_unique<Client>(server.endpoint());
+        creator->connect("AAAA0000000001" + std::string(2 - index.size(), '0') + index);
+        creator->expect("ConnectedToMaster");
+        json create = createRoom(std::string(62, 'r') + std::string(2 - index.size(), '0') + index);
+        create["customProperties"] = {{"k", std::string(250, '\x01')}};
+        create["lobbyProperties"] = {"k"};
+        creator->send(create);
+        creator->expect("JoinedRoom");
+        rooms.push_back(std::move(creator));
+    }
+    Client watcher(server.endpoint(), "/v1/rooms", "127.0.0.1", 4096);
+    watcher.connect("AAAA000000000099");
+    watcher.expect("ConnectedToMaster");
+    watcher.send({{"type", "JoinLobby"}});
+    Client churner(server.endpoint());
+    churner.connect("AAAA000000000098");
+    churner.expect("ConnectedToMaster");
+    constexpr int kChanges = 1000;
+    for (int i = 0; i < kChanges / 2; ++i) {
+        churner.send(createRoom("churn"));
+        churner.expect("JoinedRoom");
+        churner.send({{"type", "LeaveRoom"}});
+        churner.expect("LeftRoom");
+        churner.expect("ConnectedToMaster");
+    }
+    // Answered after every list already waiting.
+    watcher.send({{"type", "NoSuchRequest"}});
+    int lists = 0;
+    std::size_t lastCount = 0;
+    std::optional<json> frame = watcher.next();
+    for (; frame && (*frame)["type"] != "Error"; frame = watcher.next()) {
+        if ((*frame)["type"] == "RoomList") {
+            ++lists;
+            lastCount = (*frame)["rooms"].size();
+        }
+    }
+    ASSERT_TRUE(frame) << "closed: " << watcher.closeReason().reason;
+    EXPECT_LT(lists, kChanges / 4);
+    EXPECT_EQ(lastCount, rooms.size());
+}
+
+// The refusal of a field the frame should not have quotes its name: the name of a frame as long
+// as may be is cut, so that the answer still fits the client's frame limit.
+TEST_F(WsTransport, TheErrorAnsweringAHugeFieldNameFitsTheClientsFrameLimit) {
+    auto client = connected("AAAA000000000001");
+    client->readLimit(realtime::wire::kMaxFrameBytes);
+    const std::string start = R"({"type":"JoinLobby",")", end = R"(":1})";
+    const std::size_t longest = realtime::wire::kMaxFrameBytes - start.size() - end.size();
+    client->sendText(start + std::string(longest, 'n') + end);
+    const json error = client->expect("Error");
+    EXPECT_EQ(error.value("message", "").rfind("The field \"nnn", 0), 0u);
+    client->send({{"type", "JoinLobby"}});
+    client->expect("JoinedLobby");
+}
+
 TEST_F(WsTransport, AnswersMalformedFramesWithAnErrorAndStaysOpen) {
     struct Case {
         std::string frame;
@@ -377,7 +509,8 @@ TEST(WsSessionFailure, AFailureInsideIsToldAndClosesSoTheSeatIsFreedAtOnce) {
         beast::flat_buffer buffer;
         realtime::ws::UpgradeRequest request;
         beast::http::read(socket, buffer, request);
-        std::make_shared<realtime::ws::WsSession>(std::move(socket), hub)->run(std::move(request));
+        std::make_shared<realtime::ws::WsSession>(std::move(socket), hub, std::nullopt)
+            ->run(std::move(request));
         try {
             io.run();
         } catch (const std::exception&) {
@@ -408,6 +541,41 @@ TEST_F(WsTransport, ChatEchoesAPrivateMessageToItsSender) {
     EXPECT_EQ(sent, bob.expect("PrivateMessage"));
     EXPECT_EQ(sent["sender"], "AAAA000000000001");
     EXPECT_EQ(sent["text"], "hi");
+}
+
+// One client address holding its share: its next connection, to either service, is closed
+// with the reason, while another address still gets in.
+TEST(WsTransportQuota, OneAddressCannotHoldEveryConnection) {
+    realtime::ws::RealtimeServiceConfig config = testConfig(10s);
+    config.maxConnectionsPerAddress = 2;
+    realtime::ws::WsServer server(config, {});
+    Client rooms(server.endpoint());
+    Client chat(server.endpoint(), "/v1/chat");
+    for (const std::string path : {"/v1/rooms", "/v1/chat"}) {
+        Client over(server.endpoint(), path);
+        EXPECT_FALSE(over.next()) << path;
+        EXPECT_EQ(over.closeReason().code, websocket::close_code::try_again_later);
+        EXPECT_EQ(std::string(over.closeReason().reason.data(), over.closeReason().reason.size()),
+                  "Too many connections from your address; close some and try again.");
+    }
+    Client other(server.endpoint(), "/v1/rooms", "127.0.0.2");
+    other.connect("AAAA000000000009");
+    other.expect("ConnectedToMaster");
+}
+
+TEST(WsTransportQuota, ManyAddressesTogetherMeetTheServersLimit) {
+    realtime::ws::RealtimeServiceConfig config = testConfig(10s);
+    config.maxConnections = 2;
+    realtime::ws::WsServer server(config, {});
+    Client rooms(server.endpoint(), "/v1/rooms", "127.0.0.2");
+    Client chat(server.endpoint(), "/v1/chat", "127.0.0.3");
+    Client over(server.endpoint(), "/v1/rooms", "127.0.0.4");
+    EXPECT_FALSE(over.next());
+    EXPECT_EQ(over.closeReason().code, websocket::close_code::try_again_later);
+    EXPECT_EQ(std::string(over.closeReason().reason.data(), over.closeReason().reason.size()),
+              "The server is full; try again in a moment.");
+    rooms.connect("AAAA000000000009");
+    rooms.expect("ConnectedToMaster");
 }
 
 } // namespace

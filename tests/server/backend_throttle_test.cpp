@@ -63,29 +63,43 @@ class ThrottleTest : public BackendTest {
     }
 };
 
-TEST_F(ThrottleTest, WrongPasswordsLockTheAccountForTheWindowFromEveryAddress) {
+TEST_F(ThrottleTest, WrongPasswordsStopTheGuessersAddressForTheAccountButNotItsOwner) {
     registered("ann@example.com", kRight);
     for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(codeOf(signIn("ann@example.com", kWrong, "192.0.2." + std::to_string(i))),
+        ASSERT_EQ(codeOf(signIn("ann@example.com", kWrong, "192.0.2.1")),
                   ErrorCode::InvalidCredentials);
     // Even the right password waits: the guesser cannot tell that it was right.
-    const auto locked = signIn("ANN@example.com", kRight, "198.51.100.7");
+    const auto locked = signIn("ANN@example.com", kRight, "192.0.2.1");
     ASSERT_EQ(codeOf(locked), ErrorCode::TooManyAttempts);
     EXPECT_NE(std::get<Error>(locked).message.find("Wait 15 minutes"), std::string::npos)
         << std::get<Error>(locked).message;
-    // Other accounts are not touched.
+    // The owner, elsewhere, and other accounts are not touched.
+    EXPECT_EQ(codeOf(signIn("ann@example.com", kRight, "198.51.100.7")), kOk);
     registered("bob@example.com", kRight);
-    EXPECT_EQ(codeOf(signIn("bob@example.com", kRight)), kOk);
+    EXPECT_EQ(codeOf(signIn("bob@example.com", kRight, "192.0.2.1")), kOk);
 
     advance(15min);
-    EXPECT_EQ(codeOf(signIn("ann@example.com", kRight)), kOk);
+    EXPECT_EQ(codeOf(signIn("ann@example.com", kRight, "192.0.2.1")), kOk);
+}
+
+TEST_F(ThrottleTest, GuessesFromManyAddressesMeetTheAccountsCeiling) {
+    registered("ann@example.com", kRight);
+    // Four from each address: under the limits of one address and of one address's account.
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(codeOf(signIn("ann@example.com", kWrong, "192.0.2." + std::to_string(i / 4))),
+                  ErrorCode::InvalidCredentials)
+            << i;
+    EXPECT_EQ(codeOf(signIn("ann@example.com", kRight, "198.51.100.7")),
+              ErrorCode::TooManyAttempts);
+    advance(15min);
+    EXPECT_EQ(codeOf(signIn("ann@example.com", kRight, "198.51.100.7")), kOk);
 }
 
 TEST_F(ThrottleTest, ASuccessClearsTheAccountsCount) {
     registered("ann@example.com", kRight);
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 4; ++i)
-            ASSERT_EQ(codeOf(signIn("ann@example.com", kWrong, "192.0.2." + std::to_string(i))),
+            ASSERT_EQ(codeOf(signIn("ann@example.com", kWrong, "203.0.113.1")),
                       ErrorCode::InvalidCredentials);
         ASSERT_EQ(codeOf(signIn("ann@example.com", kRight, "203.0.113.1")), kOk) << round;
     }
@@ -112,13 +126,13 @@ TEST_F(ThrottleTest, ParallelWrongPasswordsGetNoMoreTriesThanTheLimit) {
     roomy.hashQueue = 32;
     Backend parallel(*store, roomy);
     constexpr int kGuessers = 24;
+    // From one address, so that the tightest limit is the one raced for.
     std::latch start(kGuessers);
     std::vector<std::future<ErrorCode>> answers;
     for (int i = 0; i < kGuessers; ++i)
         answers.push_back(std::async(std::launch::async, [&, i] {
             start.arrive_and_wait();
-            return codeOf(parallel.loginWithEmail(kTitle, "ann@example.com", kWrong,
-                                                  "192.0.2." + std::to_string(i)));
+            return codeOf(parallel.loginWithEmail(kTitle, "ann@example.com", kWrong, "192.0.2.1"));
         }));
     int wrong = 0;
     int refused = 0;

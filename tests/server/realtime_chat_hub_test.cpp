@@ -16,6 +16,9 @@ class ChatHubTest : public ::testing::Test {
         limits.maxChannelsPerClient = 2;
         limits.maxMessageBytes = 64;
         limits.maxFriendsPerClient = 3;
+        limits.privateSentPerSecond = 3;
+        limits.privateReceivedPerSecond = 5;
+        limits.statusChangesPerSecond = 3;
         return limits;
     }
 
@@ -66,7 +69,7 @@ TEST_F(ChatHubTest, RegisteringReportsTheCurrentStatusOfEachUser) {
         if (c.statusSet) {
             const SessionId friendSession = connectAs(local, "F");
             if (*c.statusSet >= 0) {
-                local.setStatus(friendSession, *c.statusSet);
+                local.setStatus(friendSession, *c.statusSet, 0ms);
             }
         }
         const SessionId watcher = connectAs(local, "W");
@@ -85,12 +88,12 @@ TEST_F(ChatHubTest, EveryChangeIsReportedUntilUnregistered) {
 
     const SessionId f = connect("F");
     EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"F", 2}}));
-    hub.setStatus(f, 2); // no change, no report
+    hub.setStatus(f, 2, 0ms); // no change, no report
     EXPECT_TRUE(statuses(watcher).empty());
-    hub.setStatus(f, 3);
-    hub.setStatus(f, 1);
+    hub.setStatus(f, 3, 0ms);
+    hub.setStatus(f, 1, 0ms);
     EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"F", 3}, {"F", 0}}));
-    hub.setStatus(f, 2);
+    hub.setStatus(f, 2, 0ms);
     hub.close(f);
     EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"F", 2}, {"F", 0}}));
 
@@ -100,14 +103,35 @@ TEST_F(ChatHubTest, EveryChangeIsReportedUntilUnregistered) {
     EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"G", 2}}));
     hub.addStatusFriends(watcher, {"G"}); // already followed: not reported again
     EXPECT_TRUE(statuses(watcher).empty());
-    hub.setStatus(g, 9);
+    hub.setStatus(g, 9, 0ms);
     EXPECT_EQ(failureOf(g), HubError::InvalidRequest);
+}
+
+// Each visible change goes to every follower: past its share of a second one is refused with a
+// reason, and the status stays as the followers last saw it.
+TEST_F(ChatHubTest, StatusChangesPerSecondAreBounded) {
+    const SessionId watcher = connect("W");
+    hub.addStatusFriends(watcher, {"F"});
+    const SessionId f = connect("F");
+    statuses(watcher);
+    for (const int status : {3, 4, 5, 6}) {
+        hub.setStatus(f, status, 500ms);
+    }
+    EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"F", 3}, {"F", 4}, {"F", 5}}));
+    const auto failures = only<ChatRequestFailed>(hub.drain(f));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].failure.code, HubError::LimitExceeded);
+    EXPECT_NE(failures[0].failure.message.find("wait a moment"), std::string::npos);
+    hub.setStatus(f, 5, 600ms); // as followers see it already: no change, nothing refused
+    EXPECT_EQ(failureOf(f), std::nullopt);
+    hub.setStatus(f, 6, 1500ms);
+    EXPECT_EQ(statuses(watcher), (std::vector<StatusUpdate>{{"F", 6}}));
 }
 
 TEST_F(ChatHubTest, PrivateMessagesReachTheRecipientAndEchoToTheSender) {
     const SessionId a = connect("A");
     const SessionId b = connect("B");
-    hub.sendPrivateMessage(a, "B", "INVITE_TO_PLAY_PRIVATE;Ann;500;12345678");
+    hub.sendPrivateMessage(a, "B", "INVITE_TO_PLAY_PRIVATE;Ann;500;12345678", 0ms);
     for (SessionId session : {a, b}) {
         const auto messages = only<PrivateMessage>(hub.drain(session));
         ASSERT_EQ(messages.size(), 1u);
@@ -115,16 +139,16 @@ TEST_F(ChatHubTest, PrivateMessagesReachTheRecipientAndEchoToTheSender) {
         EXPECT_EQ(messages[0].recipient, "B");
         EXPECT_EQ(messages[0].text, "INVITE_TO_PLAY_PRIVATE;Ann;500;12345678");
     }
-    hub.sendPrivateMessage(a, "NOBODY", "hi");
+    hub.sendPrivateMessage(a, "NOBODY", "hi", 0ms);
     EXPECT_EQ(only<PrivateMessage>(hub.drain(a)).size(), 1u);
-    hub.sendPrivateMessage(a, "A", "to myself");
+    hub.sendPrivateMessage(a, "A", "to myself", 0ms);
     EXPECT_EQ(only<PrivateMessage>(hub.drain(a)).size(), 1u);
 }
 
 TEST_F(ChatHubTest, OverTheLimitsTheClientIsToldAndTheHubGoesOn) {
     const SessionId a = connect("A");
     const SessionId b = connect("B");
-    hub.sendPrivateMessage(a, "B", std::string(65, 'x'));
+    hub.sendPrivateMessage(a, "B", std::string(65, 'x'), 0ms);
     EXPECT_EQ(failureOf(a), HubError::LimitExceeded);
     EXPECT_TRUE(hub.drain(b).empty());
     hub.subscribe(a, {"one", "two", "three"});
@@ -136,6 +160,35 @@ TEST_F(ChatHubTest, OverTheLimitsTheClientIsToldAndTheHubGoesOn) {
     hub.subscribe(a, {"one", "two"});
     EXPECT_EQ(only<Subscribed>(hub.drain(a)).at(0).channels,
               (std::vector<std::string>{"one", "two"}));
+}
+
+// One sender flooding, then several together: each is refused past its share with a reason,
+// the recipient only ever gets its own share, and the next second both may send again.
+TEST_F(ChatHubTest, PrivateMessagesAreLimitedPerSenderAndPerRecipient) {
+    const SessionId victim = connect("V");
+    const SessionId a = connect("A");
+    const SessionId b = connect("B");
+    const SessionId c = connect("C");
+    auto delivered = [&](SessionId sender, int count, Time now) {
+        for (int i = 0; i < count; ++i) {
+            hub.sendPrivateMessage(sender, "V", "hi", now);
+        }
+        const auto messages = hub.drain(sender);
+        const int echoed = int(only<PrivateMessage>(messages).size());
+        const auto failures = only<ChatRequestFailed>(messages);
+        EXPECT_EQ(int(failures.size()), count - echoed);
+        for (const ChatRequestFailed& failure : failures) {
+            EXPECT_EQ(failure.failure.code, HubError::LimitExceeded);
+            EXPECT_NE(failure.failure.message.find("wait a moment"), std::string::npos);
+        }
+        return echoed;
+    };
+    EXPECT_EQ(delivered(a, 10, 0ms), 3);   // the sender's share
+    EXPECT_EQ(delivered(b, 10, 100ms), 2); // what is left of the recipient's share
+    EXPECT_EQ(delivered(c, 1, 200ms), 0);
+    EXPECT_EQ(only<PrivateMessage>(hub.drain(victim)).size(), 5u);
+    EXPECT_EQ(delivered(c, 1, 1000ms), 1);
+    EXPECT_EQ(only<PrivateMessage>(hub.drain(victim)).size(), 1u);
 }
 
 TEST_F(ChatHubTest, SilentClientIsDisconnectedAndShownOffline) {

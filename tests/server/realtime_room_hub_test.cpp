@@ -179,7 +179,7 @@ TEST_F(RoomHubTest, PlayersOfDifferentStakesNeverShareARoom) {
 TEST_F(RoomHubTest, JoinByNameFailsForMissingFullOrClosedRooms) {
     creator("A", named("full", 1));
     const SessionId closedOwner = creator("B", named("closed"));
-    hub.setRoomFlags(closedOwner, false, std::nullopt);
+    hub.setRoomFlags(closedOwner, false, std::nullopt, 0ms);
     creator("C", named("open"));
     struct Case {
         std::string room;
@@ -258,7 +258,7 @@ TEST_F(RoomHubTest, LobbyListFollowsEveryChange) {
     hub.joinLobby(watcher);
     auto lists = only<RoomList>(hub.drain(watcher));
     ASSERT_EQ(lists.size(), 1u);
-    EXPECT_TRUE(lists[0].rooms.empty());
+    EXPECT_TRUE(lists[0].rooms->empty());
 
     RoomOptions options = named("r", 2);
     options.customProperties = {{"m", "K"}, {"bt", "1,2;0.5"}};
@@ -278,9 +278,9 @@ TEST_F(RoomHubTest, LobbyListFollowsEveryChange) {
         {"created", [] {}, {one}, true},
         {"joined", [&] { hub.joinRoom(b, "r"); }, {two}, true},
         {"event changes nothing", [&] { hub.raiseEvent(a, 1, 7, 0ms); }, {}, false},
-        {"closed", [&] { hub.setRoomFlags(a, false, std::nullopt); }, {closed}, true},
-        {"hidden", [&] { hub.setRoomFlags(a, std::nullopt, false); }, {}, true},
-        {"shown", [&] { hub.setRoomFlags(b, std::nullopt, true); }, {closed}, true},
+        {"closed", [&] { hub.setRoomFlags(a, false, std::nullopt, 0ms); }, {closed}, true},
+        {"hidden", [&] { hub.setRoomFlags(a, std::nullopt, false, 0ms); }, {}, true},
+        {"shown", [&] { hub.setRoomFlags(b, std::nullopt, true, 0ms); }, {closed}, true},
         {"left", [&] { hub.leaveRoom(b); }, {RoomInfo{"r", 1, 2, false, {{"m", "K"}}}}, true},
         {"emptied", [&] { hub.leaveRoom(a); }, {}, true},
     };
@@ -289,7 +289,7 @@ TEST_F(RoomHubTest, LobbyListFollowsEveryChange) {
         lists = only<RoomList>(hub.drain(watcher));
         ASSERT_EQ(lists.size(), step.listSent ? 1u : 0u) << step.what;
         if (step.listSent) {
-            EXPECT_EQ(lists[0].rooms, step.expected) << step.what;
+            EXPECT_EQ(*lists[0].rooms, step.expected) << step.what;
         }
     }
 }
@@ -405,6 +405,9 @@ class RoomHubLimitsTest : public RoomHubTest {
         limits.maxEventBytes = 16;
         limits.maxEventListItems = 3;
         limits.properties.maxBytes = 32;
+        limits.maxListedRooms = 1;
+        limits.flagChangesPerSecond = 2;
+        limits.maxLobbyPropertyBytes = 8;
         return limits;
     }
     RoomHubLimitsTest() : RoomHubTest(tight()) {}
@@ -493,6 +496,71 @@ TEST_F(RoomHubLimitsTest, AClientThatDoesNotReadIsEndedNotWaitedFor) {
     EXPECT_EQ(only<PlayerLeft>(atA)[0].actorNumber, 2);
     hub.raiseEvent(a, 2, {}, 5000ms);
     EXPECT_EQ(only<EventReceived>(hub.drain(b)).size(), 1u);
+}
+
+// Each flag change goes to every lobby member: past its share of a second one is refused with a
+// reason and not made.
+TEST_F(RoomHubLimitsTest, FlagChangesPerSecondAreBounded) {
+    const SessionId a = creator("A", named("r"));
+    hub.setRoomFlags(a, false, std::nullopt, 100ms);
+    hub.setRoomFlags(a, true, std::nullopt, 200ms);
+    EXPECT_EQ(failureOf(a), std::nullopt);
+    hub.setRoomFlags(a, false, std::nullopt, 300ms);
+    const auto failures = only<RequestFailed>(hub.drain(a));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].failure.code, HubError::LimitExceeded);
+    EXPECT_NE(failures[0].failure.message.find("wait a moment"), std::string::npos);
+    joiner("B", "r"); // still open
+    hub.setRoomFlags(a, false, std::nullopt, 1200ms);
+    EXPECT_EQ(only<RoomFlagsChanged>(hub.drain(a)).size(), 1u);
+}
+
+// A lobby member that has not drained while the list changed many times holds only the latest
+// list: it is neither ended for a full queue nor given stale lists to work through.
+TEST_F(RoomHubLimitsTest, AWaitingListGivesWayToTheNewerOne) {
+    const SessionId watcher = connect("W");
+    hub.joinLobby(watcher);
+    const SessionId a = connect("A");
+    for (int i = 0; i < 10; ++i) {
+        hub.createRoom(a, named("r" + std::to_string(i)));
+        hub.leaveRoom(a);
+        hub.drain(a);
+    }
+    hub.createRoom(a, named("last"));
+    const auto messages = hub.drain(watcher);
+    EXPECT_TRUE(only<Disconnected>(messages).empty());
+    const auto lists = only<RoomList>(messages);
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].rooms->size(), 1u);
+    EXPECT_EQ(lists[0].rooms->front().name, "last");
+}
+
+// The list is bounded in rooms and each room's listed properties in bytes; joinable rooms
+// come first, so the cap never hides the rooms a player could enter.
+TEST_F(RoomHubLimitsTest, TheListIsBoundedAndShowsJoinableRoomsFirst) {
+    RoomOptions heavy = named("heavy");
+    heavy.customProperties = {{"m", std::string(8, 'x')}};
+    heavy.lobbyProperties = {"m"};
+    const SessionId h = connect("H");
+    hub.createRoom(h, heavy);
+    EXPECT_EQ(failureOf(h), HubError::LimitExceeded);
+    heavy.customProperties = {{"m", std::string(7, 'x')}}; // key and value together at the bound
+    hub.createRoom(h, heavy);
+    EXPECT_EQ(only<JoinedRoom>(hub.drain(h)).size(), 1u);
+    creator("A", named("a", 1)); // full, and first by name
+    const SessionId watcher = connect("W");
+    hub.joinLobby(watcher);
+    auto listed = [&] {
+        std::vector<std::string> names;
+        const auto lists = only<RoomList>(hub.drain(watcher));
+        for (const RoomInfo& room : lists.empty() ? std::vector<RoomInfo>{} : *lists.back().rooms) {
+            names.push_back(room.name);
+        }
+        return names;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::string>{"heavy"}));
+    hub.setRoomFlags(h, false, std::nullopt, 0ms);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"a"})); // none joinable: the full one shows
 }
 
 } // namespace
