@@ -1,5 +1,6 @@
 // The backend's request readers through its router. The input's first line names the
-// operation, the rest is the body; the request carries a signed-in player's ticket. Every
+// operation, the rest is the body; the request carries a signed-in player's ticket and comes
+// from one address, so that the server's limits on an address come into play too. Every
 // answer is a JSON envelope: data with 200, or an error with a 4xx status, a code and a
 // message, and the game reads the data as the operation's answer. A 500 would mean a malformed
 // request reached past the readers.
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.body() = std::string(body);
     request.prepare_payload();
 
-    const backend::web::Response response = s.router.handle(request);
+    const backend::web::Response response = s.router.handle(request, "127.0.0.1");
     const unsigned status = response.result_int();
     fuzz::check(status == 200 || (status >= 400 && status < 500), "the answer is 200 or 4xx",
                 response.body());
