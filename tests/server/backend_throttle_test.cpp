@@ -130,7 +130,7 @@ TEST_F(ThrottleTest, ParallelWrongPasswordsGetNoMoreTriesThanTheLimit) {
     std::latch start(kGuessers);
     std::vector<std::future<ErrorCode>> answers;
     for (int i = 0; i < kGuessers; ++i)
-        answers.push_back(std::async(std::launch::async, [&, i] {
+        answers.push_back(std::async(std::launch::async, [&] {
             start.arrive_and_wait();
             return codeOf(parallel.loginWithEmail(kTitle, "ann@example.com", kWrong, "192.0.2.1"));
         }));
