@@ -15,8 +15,10 @@ if ! command -v clang++-14 >/dev/null 2>&1; then
   exit 1
 fi
 
+# The tests' and benchmarks' settings are left as the folder has them: CI runs the tests under
+# the sanitizers in this same build first, and only the fuzz targets are built here.
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DLUDO_FUZZ=ON \
-  -DLUDO_BUILD_TESTS=OFF -DLUDO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target ludo_fuzzers -j "${LUDO_JOBS:-$(nproc)}"
 
 if [ $# -gt 0 ]; then
