@@ -18,10 +18,6 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace net = boost::asio;
 
-namespace {
-
-// Runs `io` until `result` is set or `timeout` passes; then cancels what `stream` has in hand
-// and lets it finish.
 bool runUntil(net::io_context& io, transport::Stream& stream,
               const std::optional<beast::error_code>& result, std::chrono::milliseconds timeout) {
     io.restart();
@@ -33,8 +29,6 @@ bool runUntil(net::io_context& io, transport::Stream& stream,
     io.run();
     return false;
 }
-
-} // namespace
 
 RawConnection::RawConnection(std::uint16_t port, std::string_view from)
     : stream_(beast::tcp_stream(io_)) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,12 @@ class RawConnection {
     boost::beast::flat_buffer buffer_;
     std::string handshakeFailure_;
 };
+
+// Runs `io` until `result` is set or `timeout` passes; then cancels what `stream` has in hand
+// and lets it finish. Whether `result` was set.
+bool runUntil(boost::asio::io_context& io, transport::Stream& stream,
+              const std::optional<boost::beast::error_code>& result,
+              std::chrono::milliseconds timeout);
 
 inline constexpr std::string_view kProtocolHeaders =
     "X-Ludo-Protocol: 1\r\nContent-Type: application/json\r\n";

@@ -112,17 +112,8 @@ class SecureSocket {
     }
 
   private:
-    // Runs the connection until `result` is set, 5 s at most; after that the connection is cut
-    // so that nothing waits on it any more.
     bool await(const std::optional<beast::error_code>& result) {
-        io_.restart();
-        io_.run_for(5s);
-        if (result)
-            return true;
-        ws_.next_layer().close();
-        io_.restart();
-        io_.run();
-        return false;
+        return runUntil(io_, ws_.next_layer(), result, 5s);
     }
 
     net::io_context io_;
