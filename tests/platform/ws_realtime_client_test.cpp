@@ -46,9 +46,10 @@ RealtimeLogin loginTo(const std::string& appId, const std::string& id, const std
 struct Player {
     Player(engine::World& world, const std::string& name, std::uint16_t port)
         : app(world.addApp({.name = name, .seed = 1})),
-          backend(std::make_shared<HttpBackendClient>(app, "127.0.0.1", port, kTitle,
+          backend(std::make_shared<HttpBackendClient>(app, ServerEndpoint{"127.0.0.1", port},
+                                                      kTitle,
                                                       HttpBackendClient::Timeouts{2000ms, 5000ms})),
-          rooms(app, "127.0.0.1", port), chat("127.0.0.1", port) {}
+          rooms(app, {"127.0.0.1", port}), chat({"127.0.0.1", port}) {}
 
     // Records whether the callback came as it must: main thread, in this App's frame.
     void note() {
