@@ -169,8 +169,7 @@ ClientServices::remote(engine::App& app, const ServerAddress& server,
     if (server.secure) {
         auto made = transport::makeClientTls(extraAuthorities);
         if (const auto* problem = std::get_if<std::string>(&made))
-            return "The game cannot check the certificate of " + addressOf(server) + ": " +
-                   *problem;
+            return "The game cannot check the server's certificate: " + *problem;
         tls = std::get<std::shared_ptr<transport::TlsContext>>(made);
     }
     try {
