@@ -70,7 +70,9 @@ std::optional<std::string> refusedAtStart(const ServerAddress& server,
         [&](boost::system::error_code error, const asio::ip::tcp::resolver::results_type& found) {
             resolving.cancel();
             if (error) {
-                refusal = nothingAnswersAt(server, error);
+                // Cancelled by the timer: the timeout stands as the reason.
+                if (error != asio::error::operation_aborted)
+                    refusal = nothingAnswersAt(server, error);
                 return;
             }
             stream.tcp().expires_after(kReachTimeout);
