@@ -362,9 +362,10 @@ TEST(EmailSignIn, RefusedRememberedCredentialsOpenTheWindowAndStayRememberedTill
     EXPECT_TRUE(phone.device.shown("SplashCanvas"));
 }
 
-// Busy or throttled, the server refused nothing: the window says what it said, and the
-// remembered credentials are tried again on the next tap.
-TEST(EmailSignIn, AServerAskingToWaitIsQuotedAndTheRememberedCredentialsKept) {
+// Busy, throttled or out of reach (its certificate refused, say), the server refused nothing:
+// the window says what the game was told, and the remembered credentials are tried again on the
+// next tap.
+TEST(EmailSignIn, AServerThatRefusedNothingIsQuotedAndTheRememberedCredentialsKept) {
     Phone phone;
     phone.rememberEmailAccount();
     const std::string busy = "The server has too much to do just now. Try again in a few seconds.";
@@ -381,10 +382,21 @@ TEST(EmailSignIn, AServerAskingToWaitIsQuotedAndTheRememberedCredentialsKept) {
     EXPECT_EQ(phone.backend->emailLogins()[1].password, kPassword);
     EXPECT_EQ(phone.device.text("LoginDialog/InvalidEmailOrPassword"), wait);
 
+    const std::string unreached = "The certificate of the game server at play.example.com:7350 "
+                                  "has expired (certificate has expired). Its operator must "
+                                  "renew it.";
+    phone.backend->failWith(BackendOperation::LoginWithEmailAddress, {1500, unreached});
+    phone.signInThroughWindow("bob@example.com", "typed-password");
+    ASSERT_EQ(phone.backend->emailLogins().size(), 3u);
+    EXPECT_EQ(phone.backend->emailLogins()[2].password, kPassword);
+    EXPECT_EQ(phone.device.text("LoginDialog/InvalidEmailOrPassword"), unreached);
+
     // A real refusal is told in the window's own words again.
     phone.backend->failWith(BackendOperation::LoginWithEmailAddress,
                             {1004, "The e-mail address or the password is wrong."});
-    phone.signInThroughWindow(kEmail, kPassword);
+    phone.signInThroughWindow("bob@example.com", "typed-password");
+    ASSERT_EQ(phone.backend->emailLogins().size(), 4u);
+    EXPECT_EQ(phone.backend->emailLogins()[3].password, kPassword);
     EXPECT_EQ(phone.device.text("LoginDialog/InvalidEmailOrPassword"),
               "Wrong e-mail address or password. Check them and try again.");
 }
