@@ -4,8 +4,8 @@
 #include "client/client_services.h"
 
 #include "tests/platform/scripted_server.h"
+#include "tests/platform/tls_setup.h"
 #include "tests/support/test_certificates.h"
-#include "tests/support/tls_contexts.h"
 
 #include "engine/app.h"
 #include "engine/world.h"
@@ -100,9 +100,8 @@ class RemoteServicesTest : public ::testing::Test {
         return std::nullopt;
     }
 
-    static TestCertificates& certificates() {
-        static TestCertificates made;
-        return made;
+    static std::shared_ptr<transport::TlsContext> serving(const TestCertificates::Pair& pair) {
+        return platform_tests::serverTls(pair)->current();
     }
 
     engine::World world;
@@ -110,8 +109,7 @@ class RemoteServicesTest : public ::testing::Test {
 };
 
 TEST_F(RemoteServicesTest, AServerWhoseCertificateFailsStopsTheGameWithTheReason) {
-    using testing_support::servingContext;
-    TestCertificates& made = certificates();
+    TestCertificates& made = platform_tests::testCertificates();
     struct Case {
         const char* what;
         TestCertificates::Pair served;
@@ -126,7 +124,7 @@ TEST_F(RemoteServicesTest, AServerWhoseCertificateFailsStopsTheGameWithTheReason
          "is made out to another server"},
     };
     for (const Case& refused : cases) {
-        platform_tests::ScriptedServer server("", servingContext(refused.served));
+        platform_tests::ScriptedServer server("", serving(refused.served));
         const std::string address = "127.0.0.1:" + std::to_string(server.port());
         const auto stopped =
             start("https://" + address,
@@ -139,10 +137,10 @@ TEST_F(RemoteServicesTest, AServerWhoseCertificateFailsStopsTheGameWithTheReason
 }
 
 TEST_F(RemoteServicesTest, AServerWithAVerifiedCertificateStartsTheGame) {
-    platform_tests::ScriptedServer server("",
-                                          testing_support::servingContext(certificates().good()));
+    TestCertificates& made = platform_tests::testCertificates();
+    platform_tests::ScriptedServer server("", serving(made.good()));
     const std::string port = std::to_string(server.port());
-    EXPECT_EQ(start("https://localhost:" + port, certificates().authority()), std::nullopt);
+    EXPECT_EQ(start("https://localhost:" + port, made.authority()), std::nullopt);
 }
 
 TEST_F(RemoteServicesTest, APlainServerGivenAsHttpsIsNamedAsNotServingTls) {

@@ -8,8 +8,8 @@
 #include "platform/realtime/ws_room_client.h"
 #include "tests/platform/client_requests.h"
 #include "tests/platform/scripted_server.h"
+#include "tests/platform/tls_setup.h"
 #include "tests/support/test_certificates.h"
-#include "tests/support/tls_contexts.h"
 
 #include "engine/app.h"
 #include "engine/world.h"
@@ -29,11 +29,6 @@ using testing_support::TestCertificates;
 
 const std::string kTitle = "4A7E1";
 
-TestCertificates& certificates() {
-    static TestCertificates made;
-    return made;
-}
-
 // A server the game must not use over TLS, and what the player is told of it.
 struct Refusal {
     const char* what;
@@ -42,10 +37,13 @@ struct Refusal {
     const char* reason;
 };
 
+std::shared_ptr<transport::TlsContext> servingContext(const TestCertificates::Pair& pair) {
+    return serverTls(pair)->current();
+}
+
 const std::vector<Refusal>& refusals() {
-    using testing_support::servingContext;
     static const std::vector<Refusal> cases = [] {
-        TestCertificates& made = certificates();
+        TestCertificates& made = testCertificates();
         return std::vector<Refusal>{
             {"expired", servingContext(made.expired()), "127.0.0.1",
              "has expired (certificate has expired). Its operator must renew it."},
@@ -64,7 +62,7 @@ const std::vector<Refusal>& refusals() {
 
 // The game's end, trusting the test authority as --ca would.
 ServerEndpoint endpointOf(const std::string& host, std::uint16_t port) {
-    return {host, port, testing_support::trustingContext(certificates().authority())};
+    return {host, port, trustingTestAuthority()};
 }
 
 class TlsConnectorsTest : public ::testing::Test {
@@ -130,7 +128,7 @@ TEST_F(TlsConnectorsTest, TheChatClientIsDisconnectedWithTheReason) {
 // learns only from its next request: that one goes again on a new connection.
 TEST_F(TlsConnectorsTest, ARequestOnAConnectionTheServerDroppedGoesAgain) {
     const std::string done = "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n{\"data\":{}}";
-    ScriptedServer server(done, testing_support::servingContext(certificates().good()),
+    ScriptedServer server(done, servingContext(testCertificates().good()),
                           ScriptedServer::Afterwards::Drop);
     HttpBackendClient client(app, endpointOf("127.0.0.1", server.port()), kTitle);
     for (int i = 0; i < 3; ++i) {

@@ -8,9 +8,8 @@
 #include "platform/realtime/ws_room_client.h"
 #include "server/process/server_process.h"
 #include "tests/platform/client_requests.h"
+#include "tests/platform/tls_setup.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_certificates.h"
-#include "tests/support/tls_contexts.h"
 
 #include "engine/app.h"
 #include "engine/world.h"
@@ -43,11 +42,6 @@ constexpr auto kHeartbeat = 7s;
 
 RealtimeLogin loginTo(const std::string& appId, const std::string& id, const std::string& token) {
     return RealtimeLogin{appId, kVersion, id, token};
-}
-
-testing_support::TestCertificates& certificates() {
-    static testing_support::TestCertificates made;
-    return made;
 }
 
 // One player: an App of the shared World, signed in, with both realtime connectors.
@@ -93,10 +87,10 @@ class WsRealtimeClientTest : public ::testing::Test {
                                            "--heartbeat",    std::to_string(kHeartbeat.count())};
         std::shared_ptr<transport::TlsContext> tls;
         if (overTls()) {
-            const auto& served = certificates().good();
+            const auto& served = testCertificates().good();
             arguments.insert(arguments.end(), {"--tls-cert", served.certificate.string(),
                                                "--tls-key", served.key.string()});
-            tls = testing_support::trustingContext(certificates().authority());
+            tls = trustingTestAuthority();
         }
         server = std::make_unique<ServerProcess>(LUDO_SERVER_BINARY, arguments,
                                                  dir.path() / "server.log");

@@ -1,5 +1,4 @@
 #include "tests/support/test_certificates.h"
-#include "tests/support/tls_contexts.h"
 #include "transport/client_tls.h"
 #include "transport/server_tls.h"
 
@@ -19,7 +18,6 @@ namespace {
 namespace net = boost::asio;
 namespace beast = boost::beast;
 using tcp = net::ip::tcp;
-using testing_support::servingContext;
 using testing_support::TestCertificates;
 
 TestCertificates& certificates() {
@@ -27,9 +25,19 @@ TestCertificates& certificates() {
     return made;
 }
 
+std::shared_ptr<transport::TlsContext> serverContext(const TestCertificates::Pair& pair) {
+    auto loaded = transport::ServerTls::load(pair.certificate, pair.key);
+    if (const auto* problem = std::get_if<std::string>(&loaded))
+        throw std::runtime_error(*problem);
+    return std::get<0>(loaded)->current();
+}
+
 std::shared_ptr<transport::TlsContext> clientContext(bool trustTestAuthority) {
-    return testing_support::trustingContext(
+    auto made = transport::makeClientTls(
         trustTestAuthority ? std::optional(certificates().authority()) : std::nullopt);
+    if (const auto* problem = std::get_if<std::string>(&made))
+        throw std::runtime_error(*problem);
+    return std::get<0>(made);
 }
 
 // One connection from a client to a server on loopback: the server (TLS with `served`, or plain
@@ -78,7 +86,7 @@ std::string exchange(std::shared_ptr<transport::TlsContext> served,
 }
 
 TEST(Tls, AVerifiedServerIsReachedByAddressAndByName) {
-    const auto served = servingContext(certificates().good());
+    const auto served = serverContext(certificates().good());
     EXPECT_EQ(exchange(served, clientContext(true), "127.0.0.1"), "hello");
     EXPECT_EQ(exchange(served, clientContext(true), "localhost"), "hello");
     // No TLS at either end: the same stream type, plain.
@@ -104,9 +112,8 @@ TEST(Tls, ACertificateThatFailsVerificationIsRefusedWithItsReason) {
         {"private authority not given", made.good(), false, "127.0.0.1", "--ca FILE"},
     };
     for (const Case& refused : cases) {
-        const std::string outcome =
-            exchange(servingContext(refused.served), clientContext(refused.trustTestAuthority),
-                     refused.host);
+        const std::string outcome = exchange(
+            serverContext(refused.served), clientContext(refused.trustTestAuthority), refused.host);
         EXPECT_NE(outcome.find(refused.reason), std::string::npos)
             << refused.what << ": " << outcome;
     }
