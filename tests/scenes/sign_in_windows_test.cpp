@@ -374,29 +374,25 @@ TEST(EmailSignIn, AServerThatRefusedNothingIsQuotedAndTheRememberedCredentialsKe
     EXPECT_TRUE(phone.device.shown("LoginDialog/InvalidEmailOrPassword"));
     EXPECT_EQ(phone.device.text("LoginDialog/InvalidEmailOrPassword"), busy);
 
-    const std::string wait = "Too many wrong passwords for this account or from your network. "
-                             "Wait 15 minutes, then try again.";
-    phone.backend->failWith(BackendOperation::LoginWithEmailAddress, {1012, wait});
-    phone.signInThroughWindow("bob@example.com", "typed-password");
-    ASSERT_EQ(phone.backend->emailLogins().size(), 2u);
-    EXPECT_EQ(phone.backend->emailLogins()[1].password, kPassword);
-    EXPECT_EQ(phone.device.text("LoginDialog/InvalidEmailOrPassword"), wait);
-
-    const std::string unreached = "The certificate of the game server at play.example.com:7350 "
-                                  "has expired (certificate has expired). Its operator must "
-                                  "renew it.";
-    phone.backend->failWith(BackendOperation::LoginWithEmailAddress, {1500, unreached});
-    phone.signInThroughWindow("bob@example.com", "typed-password");
-    ASSERT_EQ(phone.backend->emailLogins().size(), 3u);
-    EXPECT_EQ(phone.backend->emailLogins()[2].password, kPassword);
-    EXPECT_EQ(phone.device.text("LoginDialog/InvalidEmailOrPassword"), unreached);
+    const std::pair<int, std::string> unrefused[] = {
+        {1012, "Too many wrong passwords for this account or from your network. Wait 15 "
+               "minutes, then try again."},
+        {1500, "The certificate of the game server at play.example.com:7350 has expired "
+               "(certificate has expired). Its operator must renew it."},
+    };
+    for (const auto& [code, message] : unrefused) {
+        phone.backend->failWith(BackendOperation::LoginWithEmailAddress, {code, message});
+        phone.signInThroughWindow("bob@example.com", "typed-password");
+        EXPECT_EQ(phone.backend->emailLogins().back().password, kPassword) << code;
+        EXPECT_EQ(phone.device.text("LoginDialog/InvalidEmailOrPassword"), message);
+    }
 
     // A real refusal is told in the window's own words again.
     phone.backend->failWith(BackendOperation::LoginWithEmailAddress,
                             {1004, "The e-mail address or the password is wrong."});
     phone.signInThroughWindow("bob@example.com", "typed-password");
     ASSERT_EQ(phone.backend->emailLogins().size(), 4u);
-    EXPECT_EQ(phone.backend->emailLogins()[3].password, kPassword);
+    EXPECT_EQ(phone.backend->emailLogins().back().password, kPassword);
     EXPECT_EQ(phone.device.text("LoginDialog/InvalidEmailOrPassword"),
               "Wrong e-mail address or password. Check them and try again.");
 }
