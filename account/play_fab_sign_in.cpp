@@ -60,10 +60,12 @@ std::size_t characterCount(std::string_view text) {
     return count;
 }
 
-// A busy or throttled server: its message says to wait, and for how long; nothing was refused.
-bool asksToWait(const BackendError& error) {
+// A busy or throttled server (its message says to wait, and for how long), or one out of reach
+// (the message says why: its certificate refused, say): nothing was refused.
+bool refusedNothing(const BackendError& error) {
     return error.code == static_cast<int>(BackendErrorCode::Busy) ||
-           error.code == static_cast<int>(BackendErrorCode::TooManyAttempts);
+           error.code == static_cast<int>(BackendErrorCode::TooManyAttempts) ||
+           error.code == static_cast<int>(BackendErrorCode::Unavailable);
 }
 
 void showLoadingScreen(const engine::Ref<FacebookManager>& facebook) {
@@ -163,8 +165,9 @@ void PlayFabSignIn::signInWithEmail(const std::string& email, const std::string&
                 return;
             // Trying them again would refuse the player for good: from now on the window's
             // fields count, and the credentials stay remembered until a sign-in replaces them.
-            // A server that asks to wait refused nothing: they are tried again.
-            rememberedRefused_ = !asksToWait(error);
+            // A server that asks to wait, or was not reached, refused nothing: they are tried
+            // again.
+            rememberedRefused_ = !refusedNothing(error);
             screen_refs::setFieldText(loginEmail, email);
             if (FacebookManager* facebook = fbManager.get())
                 facebook->showEmailLoginWindow();
@@ -177,7 +180,7 @@ void PlayFabSignIn::showSignInRefusal(const BackendError& error) {
         return;
     if (!refusedText_)
         refusedText_ = note->text();
-    showText(loginInvalidEmailorPassword, asksToWait(error) ? error.message : *refusedText_);
+    showText(loginInvalidEmailorPassword, refusedNothing(error) ? error.message : *refusedText_);
 }
 
 void PlayFabSignIn::signedInWithEmail(const LoginResult& result, const std::string& email,
@@ -270,8 +273,8 @@ void PlayFabSignIn::resetPassword() {
         }),
         lifetime().guard([this](const BackendError& error) {
             showText(resetPasswordInformationText,
-                     asksToWait(error) ? error.message
-                                       : "Account with specified email doesn't exist");
+                     refusedNothing(error) ? error.message
+                                           : "Account with specified email doesn't exist");
         }));
 }
 

@@ -14,14 +14,17 @@
 
 namespace client {
 
-// Where a ludo-server listens.
+// Where a ludo-server listens, and whether it is reached over TLS.
 struct ServerAddress {
     std::string host;
     std::uint16_t port = 0;
+    bool secure = false;
 };
 
-// "HOST:PORT" (a name, an IPv4 address or a bracketed IPv6 address, port 1 to 65535), or why
-// the text is not one.
+// "https://HOST:PORT" (TLS), or "http://HOST:PORT" and a bare "HOST:PORT" (both plain), where
+// HOST is a name, an IPv4 address or a bracketed IPv6 address and PORT 1 to 65535; or why the
+// text is not one. Plain is for this computer only (127.0.0.0/8, ::1, localhost): anything
+// else on the way could read or change what the game sends, passwords included.
 std::variant<ServerAddress, std::string> parseServerAddress(std::string_view text);
 
 // The outside services of the game's App: the player backend, the room service and the chat
@@ -33,8 +36,11 @@ class ClientServices {
 
     // Starts the services in this process on `dataDir` and gives them to `app`.
     static Opened embedded(engine::App& app, const std::filesystem::path& dataDir);
-    // Gives `app` the clients of the ludo-server at `server`, once it answers at all.
-    static Opened remote(engine::App& app, const ServerAddress& server);
+    // Gives `app` the clients of the ludo-server at `server`, once it answers at all and, with
+    // TLS, shows a certificate that passes the checks. `extraAuthorities` (a PEM file) is
+    // trusted besides the system's certificate authorities.
+    static Opened remote(engine::App& app, const ServerAddress& server,
+                         const std::optional<std::filesystem::path>& extraAuthorities = {});
 
     ClientServices(const ClientServices&) = delete;
     ClientServices& operator=(const ClientServices&) = delete;

@@ -7,9 +7,10 @@
 #include <variant>
 
 const char* const kClientUsage =
-    R"(Usage: ludo-zorvi [--server HOST:PORT] [--data DIR] [--window WxH] [--log]
+    R"(Usage: ludo-zorvi [--server https://HOST:PORT [--ca FILE]] [--data DIR] [--window WxH]
+                  [--log]
        ludo-zorvi --headless --autoplay [--games N] [--type two|four|private] [--seed S]
-                  [--speed X] [--server HOST:PORT] [--data DIR] [--log]
+                  [--speed X] [--server https://HOST:PORT [--ca FILE]] [--data DIR] [--log]
        ludo-zorvi --screenshot FILE --scene NAME [--state STATE] [--size WxH] [--seed S]
 
 Ludo Zorvi: online Ludo with Classic, Master and Quick rules.
@@ -19,7 +20,15 @@ With no --server the game's services (player accounts, rooms, chat) run inside t
 so it plays against computer players with no server at all; their data is kept in the
 user's data folder. With --server it plays on a ludo-server with other people.
 
-  --server HOST:PORT  play on the ludo-server at this address, e.g. 127.0.0.1:7350
+  --server ADDRESS    play on the ludo-server at https://HOST:PORT, e.g.
+                      https://play.example.com:7350: over TLS, its certificate checked
+                      against the system's certificate authorities and the host name (the
+                      game refuses a server whose certificate fails, saying why). Plain
+                      http://HOST:PORT, or a bare HOST:PORT, is for a server on this
+                      computer only: localhost, 127.0.0.1 (127.0.0.0/8) or [::1]
+  --ca FILE           with an https:// server: trust the certificate authorities in the PEM
+                      file FILE as well, such as the private one that signed the server's
+                      certificate. There is no way to skip the certificate's checks
   --data DIR          keep the settings (and, with no server, the services' data) in DIR
                       instead of the user's folders: one DIR per player on one machine
   --window WxH        the window's size in pixels, 180x320 to 8192x8192 (default 450x800);
@@ -91,6 +100,7 @@ std::optional<autoplay::TableKind> parseTable(std::string_view text) {
 using flag_table::Kind;
 
 constexpr flag_table::Flag kFlags[] = {{"--server"},
+                                       {"--ca"},
                                        {"--data"},
                                        {"--games"},
                                        {"--type"},
@@ -107,12 +117,12 @@ constexpr flag_table::Flag kFlags[] = {{"--server"},
                                        {"--version", Kind::Version}};
 
 ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
-    const auto server = given.value("--server"), data = given.value("--data"),
-               games = given.value("--games"), type = given.value("--type"),
-               seed = given.value("--seed"), speed = given.value("--speed"),
-               window = given.value("--window"), screenshot = given.value("--screenshot"),
-               scene = given.value("--scene"), state = given.value("--state"),
-               size = given.value("--size");
+    const auto server = given.value("--server"), ca = given.value("--ca"),
+               data = given.value("--data"), games = given.value("--games"),
+               type = given.value("--type"), seed = given.value("--seed"),
+               speed = given.value("--speed"), window = given.value("--window"),
+               screenshot = given.value("--screenshot"), scene = given.value("--scene"),
+               state = given.value("--state"), size = given.value("--size");
     const bool headless = given.has("--headless"), autoplay = given.has("--autoplay"),
                log = given.has("--log");
     ClientFlags flags;
@@ -120,7 +130,7 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
         if (!screenshot)
             return std::string("--scene, --state and --size describe a picture; add "
                                "--screenshot FILE");
-        if (headless || autoplay || server || data || games || type || speed || window)
+        if (headless || autoplay || server || ca || data || games || type || speed || window)
             return std::string("--screenshot draws one picture on services of its own; it "
                                "takes only --scene, --state, --size, --seed and --log");
         if (screenshot->empty())
@@ -165,6 +175,14 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
         if (auto* problem = std::get_if<std::string>(&address))
             return "--server " + quoted(*server) + ": " + *problem;
         flags.server = std::get<client::ServerAddress>(address);
+    }
+    if (ca) {
+        if (!flags.server || !flags.server->secure)
+            return std::string("--ca names certificate authorities to check a server's TLS "
+                               "certificate with; it goes with --server https://HOST:PORT");
+        if (ca->empty())
+            return std::string("--ca needs the name of a PEM file of CA certificates");
+        flags.ca = std::filesystem::path(*ca);
     }
     if (data) {
         if (data->empty())

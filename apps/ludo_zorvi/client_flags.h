@@ -22,6 +22,7 @@ struct ScreenshotRequest {
 // The command line of ludo-zorvi.
 struct ClientFlags {
     std::optional<client::ServerAddress> server; // none: the services run in this process
+    std::optional<std::filesystem::path> ca;     // trusted besides the system's authorities
     std::optional<std::filesystem::path> data;   // none: the user's config and data folders
     bool headless = false;
     bool autoplay = false;

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
                                      .seed = flags.seed,
                                      .settingsFile = where.settingsFile,
                                      .logSink = logEcho(flags.log)});
-    auto opened = flags.server ? client::ClientServices::remote(app, *flags.server)
+    auto opened = flags.server ? client::ClientServices::remote(app, *flags.server, flags.ca)
                                : client::ClientServices::embedded(app, where.servicesData);
     if (const auto* problem = std::get_if<std::string>(&opened))
         return fail(*problem);

@@ -1,14 +1,18 @@
 #include "platform/backend/backend_http_connection.h"
 
+#include "transport/client_tls.h"
 #include "wire/backend_protocol.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl/error.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
+
+#include <stdexcept>
 
 namespace backend_clients {
 
@@ -19,19 +23,19 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-// Signs that the server closed the connection before it read the request.
+// Signs that the server closed the connection before it read the request. A TLS server may
+// close it without saying so first (no close_notify), which reads as a truncated stream.
 bool isClosedConnection(const beast::error_code& error) {
     return error == http::error::end_of_stream || error == net::error::connection_reset ||
-           error == net::error::broken_pipe || error == net::error::eof;
+           error == net::error::broken_pipe || error == net::error::eof ||
+           error == net::ssl::error::stream_truncated;
 }
 
 } // namespace
 
-BackendHttpConnection::BackendHttpConnection(std::string host, std::uint16_t port,
-                                             Timeouts timeouts)
-    : host_(std::move(host)), port_(std::to_string(port)), timeouts_(timeouts),
-      work_(net::make_work_guard(io_)), resolver_(io_), stream_(io_),
-      thread_([this] { io_.run(); }) {}
+BackendHttpConnection::BackendHttpConnection(ServerEndpoint server, Timeouts timeouts)
+    : server_(std::move(server)), timeouts_(timeouts), work_(net::make_work_guard(io_)),
+      resolver_(io_), thread_([this] { io_.run(); }) {}
 
 BackendHttpConnection::~BackendHttpConnection() {
     io_.stop();
@@ -51,7 +55,7 @@ void BackendHttpConnection::startNext() {
     busy_ = true;
     const bool fresh =
         std::chrono::steady_clock::now() - lastAnswer_ < backend::wire::kClientReuseLimit;
-    if (stream_.socket().is_open() && fresh)
+    if (stream_ && stream_->tcp().socket().is_open() && fresh)
         send(true);
     else
         connect();
@@ -60,24 +64,44 @@ void BackendHttpConnection::startNext() {
 void BackendHttpConnection::connect() {
     closeSocket();
     resolver_.async_resolve(
-        host_, port_, [this](beast::error_code error, tcp::resolver::results_type endpoints) {
+        server_.host, std::to_string(server_.port),
+        [this](beast::error_code error, tcp::resolver::results_type endpoints) {
             if (error)
-                return finish(std::nullopt, "cannot resolve " + host_ + ": " + error.message());
-            stream_.expires_after(timeouts_.connect);
-            stream_.async_connect(
+                return finish(std::nullopt,
+                              {"cannot resolve " + server_.host + ": " + error.message()});
+            try {
+                stream_.emplace(
+                    transport::clientStream(beast::tcp_stream(io_), server_.tls, server_.host));
+            } catch (const std::runtime_error& refused) {
+                return finish(std::nullopt, {refused.what()});
+            }
+            stream_->tcp().expires_after(timeouts_.connect);
+            stream_->tcp().async_connect(
                 endpoints, [this](beast::error_code connected, const tcp::endpoint&) {
                     if (connected)
-                        return finish(std::nullopt, "cannot connect to " + host_ + ":" + port_ +
-                                                        ": " + connected.message());
-                    send(false);
+                        return finish(std::nullopt, {"cannot connect to " + server_.address() +
+                                                     ": " + connected.message()});
+                    handshake();
                 });
         });
+}
+
+void BackendHttpConnection::handshake() {
+    stream_->tcp().expires_after(timeouts_.connect);
+    stream_->async_handshake(net::ssl::stream_base::client, [this](beast::error_code error) {
+        if (error)
+            return finish(std::nullopt,
+                          {transport::handshakeFailure(*stream_->tls(), error,
+                                                       "the game server at " + server_.address()),
+                           true});
+        send(false);
+    });
 }
 
 void BackendHttpConnection::send(bool reused) {
     const Job& job = queue_.front();
     request_ = {http::verb::post, job.path, 11};
-    request_.set(http::field::host, host_ + ":" + port_);
+    request_.set(http::field::host, server_.address());
     request_.set(http::field::user_agent, "ludo-zorvi");
     request_.set(http::field::content_type, "application/json");
     request_.set(std::string(backend::wire::kProtocolHeader),
@@ -87,8 +111,8 @@ void BackendHttpConnection::send(bool reused) {
     request_.keep_alive(true);
     request_.body() = job.body;
     request_.prepare_payload();
-    stream_.expires_after(timeouts_.request);
-    http::async_write(stream_, request_, [this, reused](beast::error_code error, std::size_t) {
+    stream_->tcp().expires_after(timeouts_.request);
+    http::async_write(*stream_, request_, [this, reused](beast::error_code error, std::size_t) {
         if (error)
             return retryOrFail(error, reused);
         receive(reused);
@@ -100,7 +124,7 @@ void BackendHttpConnection::receive(bool reused) {
     parser_->body_limit(backend::wire::kMaxAnswerBody);
     parser_->header_limit(backend::wire::kMaxAnswerHeader);
     buffer_.clear();
-    http::async_read(stream_, buffer_, *parser_,
+    http::async_read(*stream_, buffer_, *parser_,
                      [this, reused](beast::error_code error, std::size_t) {
                          if (error)
                              return retryOrFail(error, reused && !parser_->got_some());
@@ -108,7 +132,7 @@ void BackendHttpConnection::receive(bool reused) {
                          lastAnswer_ = std::chrono::steady_clock::now();
                          if (!response.keep_alive())
                              closeSocket();
-                         finish(Reply{response.result_int(), std::move(response.body())}, "");
+                         finish(Reply{response.result_int(), std::move(response.body())}, {});
                      });
 }
 
@@ -116,12 +140,12 @@ void BackendHttpConnection::retryOrFail(const beast::error_code& error, bool ret
     closeSocket();
     if (retry && isClosedConnection(error))
         return connect();
-    finish(std::nullopt, error == beast::error::timeout
-                             ? "the server did not answer in time"
-                             : "the connection failed: " + error.message());
+    finish(std::nullopt,
+           {error == beast::error::timeout ? "the server did not answer in time"
+                                           : "the connection failed: " + error.message()});
 }
 
-void BackendHttpConnection::finish(std::optional<Reply> reply, const std::string& failure) {
+void BackendHttpConnection::finish(std::optional<Reply> reply, Failure failure) {
     if (!reply)
         closeSocket();
     Job job = std::move(queue_.front());
@@ -132,9 +156,8 @@ void BackendHttpConnection::finish(std::optional<Reply> reply, const std::string
 }
 
 void BackendHttpConnection::closeSocket() {
-    beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-    stream_.close();
+    if (stream_)
+        stream_->close();
 }
 
 } // namespace backend_clients

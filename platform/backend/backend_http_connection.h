@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/server_endpoint.h"
+#include "transport/stream.h"
+
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -19,9 +22,9 @@
 
 namespace backend_clients {
 
-// One keep-alive connection to ludo-server, worked by an IO thread of its own. Requests go out
-// one at a time in the order submitted, each with the protocol version and the session ticket;
-// the connection is made on first use and made again whenever it has closed.
+// One keep-alive connection to ludo-server, plain or TLS, worked by an IO thread of its own.
+// Requests go out one at a time in the order submitted, each with the protocol version and the
+// session ticket; the connection is made on first use and made again whenever it has closed.
 class BackendHttpConnection {
   public:
     struct Timeouts {
@@ -33,10 +36,18 @@ class BackendHttpConnection {
         unsigned status = 0;
         std::string body;
     };
+    // Why a request got no answer.
+    struct Failure {
+        std::string reason; // for the log
+        // `reason` tells the player what went wrong and what to do (a failed TLS handshake: a
+        // certificate refused, say); otherwise the player hears only that the server cannot be
+        // reached.
+        bool forPlayer = false;
+    };
     // Runs on the IO thread: the reply, or none and why the request got no answer.
-    using Completion = std::function<void(std::optional<Reply> reply, const std::string& failure)>;
+    using Completion = std::function<void(std::optional<Reply> reply, const Failure& failure)>;
 
-    BackendHttpConnection(std::string host, std::uint16_t port, Timeouts timeouts);
+    BackendHttpConnection(ServerEndpoint server, Timeouts timeouts);
     BackendHttpConnection(const BackendHttpConnection&) = delete;
     BackendHttpConnection& operator=(const BackendHttpConnection&) = delete;
     // Stops the IO thread; completions that have not run by then never run.
@@ -56,21 +67,22 @@ class BackendHttpConnection {
 
     void startNext();
     void connect();
+    void handshake();
     void send(bool reused);
     void receive(bool reused);
     // A reused connection that the server had already closed fails before any answer byte
     // arrives: the request was not served, so it goes again once on a new connection.
     void retryOrFail(const boost::beast::error_code& error, bool retry);
-    void finish(std::optional<Reply> reply, const std::string& failure);
+    void finish(std::optional<Reply> reply, Failure failure);
     void closeSocket();
 
-    std::string host_;
-    std::string port_;
+    ServerEndpoint server_;
     Timeouts timeouts_;
     boost::asio::io_context io_;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
     boost::asio::ip::tcp::resolver resolver_;
-    boost::beast::tcp_stream stream_;
+    // A new one for every connection: a TLS session does not outlive its socket.
+    std::optional<transport::Stream> stream_;
     boost::beast::flat_buffer buffer_;
     boost::beast::http::request<boost::beast::http::string_body> request_;
     std::optional<boost::beast::http::response_parser<boost::beast::http::string_body>> parser_;

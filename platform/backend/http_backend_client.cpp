@@ -17,16 +17,20 @@ namespace ops = backend::wire::ops;
 
 namespace {
 
-backend::Error unreachable() {
-    return backend::Error{backend::ErrorCode::Unavailable, backend_clients::unavailable().message};
+// What the player hears of a request that got no answer.
+backend::Error unanswered(const BackendHttpConnection::Failure& failure) {
+    return backend::Error{backend::ErrorCode::Unavailable,
+                          failure.forPlayer ? failure.reason
+                                            : backend_clients::unavailable().message};
 }
 
 // The result an answer carries; `problem` says why there is none to read.
 template <typename Answer>
 backend::Result<Answer> readReply(const std::optional<BackendHttpConnection::Reply>& reply,
+                                  const BackendHttpConnection::Failure& failure,
                                   std::string& problem) {
     if (!reply)
-        return unreachable();
+        return unanswered(failure);
     try {
         std::variant<nlohmann::json, backend::Error> answer = wire::readAnswer(reply->body);
         if (const backend::Error* error = std::get_if<backend::Error>(&answer))
@@ -45,9 +49,9 @@ backend::Result<Answer> readReply(const std::optional<BackendHttpConnection::Rep
 
 } // namespace
 
-HttpBackendClient::HttpBackendClient(engine::App& app, std::string host, std::uint16_t port,
-                                     std::string titleId, Timeouts timeouts)
-    : app_(app), titleId_(std::move(titleId)), connection_(std::move(host), port, timeouts) {}
+HttpBackendClient::HttpBackendClient(engine::App& app, ServerEndpoint server, std::string titleId,
+                                     Timeouts timeouts)
+    : app_(app), titleId_(std::move(titleId)), connection_(std::move(server), timeouts) {}
 
 template <typename Request, typename Answer, typename Answered>
 void HttpBackendClient::call(const wire::Operation<Request, Answer>& operation,
@@ -62,10 +66,11 @@ void HttpBackendClient::call(const wire::Operation<Request, Answer>& operation,
     }
     connection_.submit(
         std::string(wire::kPathPrefix) + std::string(operation.name), std::move(body),
-        [&app = app_, name = operation.name, answered = std::move(answered)](
-            std::optional<BackendHttpConnection::Reply> reply, const std::string& failure) {
-            std::string problem = failure;
-            const backend::Result<Answer> result = readReply<Answer>(reply, problem);
+        [&app = app_, name = operation.name,
+         answered = std::move(answered)](std::optional<BackendHttpConnection::Reply> reply,
+                                         const BackendHttpConnection::Failure& failure) {
+            std::string problem = failure.reason;
+            const backend::Result<Answer> result = readReply<Answer>(reply, failure, problem);
             if (!problem.empty()) {
                 app.post([&app, line = "Backend request " + std::string(name) +
                                        " got no usable answer: " + problem] {

@@ -2,26 +2,27 @@
 
 #include "platform/backend/backend_http_connection.h"
 #include "platform/backend_client.h"
+#include "platform/server_endpoint.h"
 #include "wire/backend_operations.h"
 
 #include "engine/app.h"
 #include "engine/lifetime.h"
 
-#include <cstdint>
 #include <string>
 
-// The player backend of a ludo-server, over HTTP+JSON (docs/PROTOCOL.md). Requests are sent
-// in the order made, on one keep-alive connection worked by a thread of the client's own;
-// every answer is posted to the App and arrives in one of its later frames. A request that
-// gets no answer (no server, a timeout, a cut connection) fails with Unavailable. Its calls are
-// made on the App's main thread.
+// The player backend of a ludo-server, over HTTP+JSON (docs/PROTOCOL.md), plain or over TLS.
+// Requests are sent in the order made, on one keep-alive connection worked by a thread of the
+// client's own; every answer is posted to the App and arrives in one of its later frames. A
+// request that gets no answer (no server, a timeout, a cut connection) fails with Unavailable;
+// when the TLS handshake failed (a certificate refused, say) its message tells the player why.
+// Its calls are made on the App's main thread.
 class HttpBackendClient : public BackendClient {
   public:
     using Timeouts = backend_clients::BackendHttpConnection::Timeouts;
 
     // `app` must outlive the client; `titleId` is the game's backend title id, sent with every
     // sign-in. Nothing is sent before the first request.
-    HttpBackendClient(engine::App& app, std::string host, std::uint16_t port, std::string titleId,
+    HttpBackendClient(engine::App& app, ServerEndpoint server, std::string titleId,
                       Timeouts timeouts = {});
 
     void LoginWithCustomID(const std::string& customId, bool createAccount,

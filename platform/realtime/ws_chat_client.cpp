@@ -15,8 +15,7 @@ const char* const kNotConnected = "Not connected to the chat service: connect fi
 
 } // namespace
 
-WsChatClient::WsChatClient(std::string host, std::uint16_t port)
-    : host_(std::move(host)), port_(port) {}
+WsChatClient::WsChatClient(ServerEndpoint server) : server_(std::move(server)) {}
 
 WsChatClient::~WsChatClient() {
     connection_.reset();
@@ -60,7 +59,7 @@ void WsChatClient::Connect(const RealtimeLogin& login) {
             queue(generation, realtime::Disconnected{reason});
         }};
     connection_ = std::make_unique<realtime_clients::WsConnection>(
-        host_, port_, "/v1/chat", "chat service",
+        server_, "/v1/chat", "chat service",
         wire::writeFrame("Connect", realtime_clients::credentialsOf(login)), std::move(handlers));
 }
 

@@ -3,21 +3,21 @@
 #include "platform/chat_client.h"
 #include "platform/realtime/chat_delivery.h"
 #include "platform/realtime/ws_connection.h"
+#include "platform/server_endpoint.h"
 #include "wire/chat_messages.h"
 
-#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-// The chat service of ludo-server over WebSocket (path /v1/chat). Requests go out as frames
-// from the connection's IO thread; what the server sends waits in a queue until the next
+// The chat service of ludo-server over WebSocket, plain or TLS (path /v1/chat). Requests go out as
+// frames from the connection's IO thread; what the server sends waits in a queue until the next
 // Service(), which makes the callbacks in the order it came. A lost connection ends in
 // OnDisconnected with why; the client does not reconnect by itself. Main thread only.
 class WsChatClient : public ChatClient {
   public:
-    WsChatClient(std::string host, std::uint16_t port);
+    explicit WsChatClient(ServerEndpoint server);
     // Closes the connection; messages not delivered by then are dropped.
     ~WsChatClient() override;
     WsChatClient(const WsChatClient&) = delete;
@@ -48,8 +48,7 @@ class WsChatClient : public ChatClient {
     void received(const std::string& text, unsigned generation);
     void closeConnection();
 
-    std::string host_;
-    std::uint16_t port_;
+    ServerEndpoint server_;
     realtime_clients::ChatDelivery delivery_;
     unsigned generation_ = 0;
     std::mutex mutex_;

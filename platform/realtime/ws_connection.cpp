@@ -1,5 +1,6 @@
 #include "platform/realtime/ws_connection.h"
 
+#include "transport/client_tls.h"
 #include "wire/frame_codec.h"
 
 #include <boost/asio/connect.hpp>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <exception>
+#include <stdexcept>
 
 namespace realtime_clients {
 
@@ -25,12 +27,12 @@ constexpr auto kCloseWait = 500ms;
 
 } // namespace
 
-WsConnection::WsConnection(const std::string& host, std::uint16_t port, std::string path,
-                           std::string service, std::string firstFrame, Handlers handlers)
-    : host_(host), port_(std::to_string(port)), path_(std::move(path)),
-      service_(std::move(service)), handlers_(std::move(handlers)),
-      work_(net::make_work_guard(io_)), resolver_(io_), ws_(io_), pingTimer_(io_),
-      closeTimer_(io_), outgoing_{std::move(firstFrame)}, thread_([this] { io_.run(); }) {
+WsConnection::WsConnection(ServerEndpoint server, std::string path, std::string service,
+                           std::string firstFrame, Handlers handlers)
+    : server_(std::move(server)), path_(std::move(path)), service_(std::move(service)),
+      handlers_(std::move(handlers)), work_(net::make_work_guard(io_)), resolver_(io_),
+      pingTimer_(io_), closeTimer_(io_), outgoing_{std::move(firstFrame)},
+      thread_([this] { io_.run(); }) {
     net::post(io_, [this] { connect(); });
 }
 
@@ -51,39 +53,59 @@ void WsConnection::send(std::string frame) {
 
 void WsConnection::connect() {
     resolver_.async_resolve(
-        host_, port_, [this](beast::error_code error, tcp::resolver::results_type endpoints) {
+        server_.host, std::to_string(server_.port),
+        [this](beast::error_code error, tcp::resolver::results_type endpoints) {
+            if (done_)
+                return;
             if (error)
-                return fail("Cannot find the " + service_ + " at " + host_ + ": " +
+                return fail("Cannot find the " + service_ + " at " + server_.host + ": " +
                             error.message() + ". Check the server address.");
-            beast::get_lowest_layer(ws_).expires_after(kConnectTimeout);
-            beast::get_lowest_layer(ws_).async_connect(
+            try {
+                ws_.emplace(
+                    transport::clientStream(beast::tcp_stream(io_), server_.tls, server_.host));
+            } catch (const std::runtime_error& refused) {
+                return fail("Cannot connect to the " + service_ + ": " + refused.what() +
+                            ". Check the server address.");
+            }
+            tcpLayer().expires_after(kConnectTimeout);
+            tcpLayer().async_connect(
                 endpoints, [this](beast::error_code connected, const tcp::endpoint&) {
                     if (connected)
-                        return fail("Cannot reach the " + service_ + " at " + host_ + ":" + port_ +
+                        return fail("Cannot reach the " + service_ + " at " + server_.address() +
                                     ": " + connected.message() + ". Check that the server runs.");
-                    beast::get_lowest_layer(ws_).expires_never();
                     // Small frames go out at once rather than waiting to be coalesced.
                     beast::error_code ignored;
-                    beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
-                    // The stream's own idle timer counts only whole messages, not the pongs
-                    // that answer our pings, so it would cut a quiet but live connection: the
-                    // silence is watched here instead (ping()).
-                    websocket::stream_base::timeout timeouts{};
-                    timeouts.handshake_timeout = kConnectTimeout;
-                    timeouts.idle_timeout = websocket::stream_base::none();
-                    timeouts.keep_alive_pings = false;
-                    ws_.set_option(timeouts);
-                    ws_.control_callback(
-                        [this](websocket::frame_type, beast::string_view) { heard(); });
-                    ws_.read_message_max(realtime::wire::kMaxFrameBytes);
-                    ws_.async_handshake(host_ + ":" + port_, path_,
-                                        [this](beast::error_code shaken) {
-                                            if (shaken)
-                                                return failWith(shaken);
-                                            onConnected();
-                                        });
+                    tcpLayer().socket().set_option(tcp::no_delay(true), ignored);
+                    handshake();
                 });
         });
+}
+
+void WsConnection::handshake() {
+    // TLS first (a plain stream passes at once), then the WebSocket's own.
+    tcpLayer().expires_after(kConnectTimeout);
+    ws_->next_layer().async_handshake(net::ssl::stream_base::client, [this](
+                                                                         beast::error_code error) {
+        if (error)
+            return fail(transport::handshakeFailure(
+                *ws_->next_layer().tls(), error, "the " + service_ + " at " + server_.address()));
+        tcpLayer().expires_never();
+        // The stream's own idle timer counts only whole messages, not the pongs that answer our
+        // pings, so it would cut a quiet but live connection: the silence is watched here
+        // instead (ping()).
+        websocket::stream_base::timeout timeouts{};
+        timeouts.handshake_timeout = kConnectTimeout;
+        timeouts.idle_timeout = websocket::stream_base::none();
+        timeouts.keep_alive_pings = false;
+        ws_->set_option(timeouts);
+        ws_->control_callback([this](websocket::frame_type, beast::string_view) { heard(); });
+        ws_->read_message_max(realtime::wire::kMaxFrameBytes);
+        ws_->async_handshake(server_.address(), path_, [this](beast::error_code shaken) {
+            if (shaken)
+                return failWith(shaken);
+            onConnected();
+        });
+    });
 }
 
 void WsConnection::onConnected() {
@@ -95,7 +117,7 @@ void WsConnection::onConnected() {
 }
 
 void WsConnection::read() {
-    ws_.async_read(buffer_, [this](beast::error_code error, std::size_t) {
+    ws_->async_read(buffer_, [this](beast::error_code error, std::size_t) {
         if (done_)
             return;
         if (error)
@@ -117,8 +139,8 @@ void WsConnection::writeNext() {
     if (!open_ || writing_ || done_ || outgoing_.empty())
         return;
     writing_ = true;
-    ws_.text(true);
-    ws_.async_write(net::buffer(outgoing_.front()), [this](beast::error_code error, std::size_t) {
+    ws_->text(true);
+    ws_->async_write(net::buffer(outgoing_.front()), [this](beast::error_code error, std::size_t) {
         writing_ = false;
         if (done_)
             return;
@@ -137,7 +159,7 @@ void WsConnection::ping() {
         if (std::chrono::steady_clock::now() - lastHeard_ > std::chrono::seconds(kSilenceSeconds))
             return fail("The " + service_ + " stopped answering. Check the network, then " +
                         "connect again.");
-        ws_.async_ping({}, [this](beast::error_code pinged) {
+        ws_->async_ping({}, [this](beast::error_code pinged) {
             if (pinged && !done_)
                 return failWith(pinged);
         });
@@ -156,7 +178,7 @@ void WsConnection::shutdown() {
     resolver_.cancel();
     if (!wasOpen)
         return closeSocket();
-    ws_.async_close(websocket::close_code::normal, [this](beast::error_code) {
+    ws_->async_close(websocket::close_code::normal, [this](beast::error_code) {
         closeTimer_.cancel();
         closeSocket();
     });
@@ -170,7 +192,7 @@ void WsConnection::shutdown() {
 
 void WsConnection::failWith(const beast::error_code& error) {
     if (error == websocket::error::closed) {
-        const std::string said = ws_.reason().reason.c_str();
+        const std::string said = ws_->reason().reason.c_str();
         return fail("The " + service_ + " closed the connection" +
                     (said.empty() ? "." : ": " + said));
     }
@@ -192,9 +214,12 @@ void WsConnection::fail(const std::string& reason) {
 }
 
 void WsConnection::closeSocket() {
-    beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
-    beast::get_lowest_layer(ws_).close();
+    if (ws_)
+        ws_->next_layer().close();
+}
+
+beast::tcp_stream& WsConnection::tcpLayer() {
+    return ws_->next_layer().tcp();
 }
 
 } // namespace realtime_clients

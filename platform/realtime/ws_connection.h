@@ -1,27 +1,29 @@
 #pragma once
 
+#include "platform/server_endpoint.h"
+#include "transport/stream.h"
+
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
 #include <chrono>
-#include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
 namespace realtime_clients {
 
-// One WebSocket connection to a realtime service of ludo-server, worked by an IO thread of its
-// own: it connects, sends the first frame, then sends frames in the order submitted and hands
-// every frame it reads to `onFrame`. While open it pings every kPingSeconds, which the server
-// takes as the session's heartbeat; anything heard from the server (a frame, a pong, a ping)
-// shows it is there, and kSilenceSeconds without any of it means it is gone. It never
+// One WebSocket connection to a realtime service of ludo-server, plain or TLS (wss), worked by
+// an IO thread of its own: it connects, sends the first frame, then sends frames in the order
+// submitted and hands every frame it reads to `onFrame`. While open it pings every kPingSeconds,
+// which the server takes as the session's heartbeat; anything heard from the server (a frame, a
+// pong, a ping) shows it is there, and kSilenceSeconds without any of it means it is gone. It never
 // reconnects: once lost, it calls `onClosed` once with why, and a new connection is needed.
 class WsConnection {
   public:
@@ -36,7 +38,7 @@ class WsConnection {
     };
 
     // `service` names the service in reasons ("room service"). Starts connecting at once.
-    WsConnection(const std::string& host, std::uint16_t port, std::string path, std::string service,
+    WsConnection(ServerEndpoint server, std::string path, std::string service,
                  std::string firstFrame, Handlers handlers);
     WsConnection(const WsConnection&) = delete;
     WsConnection& operator=(const WsConnection&) = delete;
@@ -49,6 +51,7 @@ class WsConnection {
 
   private:
     void connect();
+    void handshake();
     void onConnected();
     void read();
     void writeNext();
@@ -59,16 +62,18 @@ class WsConnection {
     void fail(const std::string& reason);
     void failWith(const boost::beast::error_code& error);
     void closeSocket();
+    // The TCP layer under the WebSocket and TLS, once connecting began.
+    boost::beast::tcp_stream& tcpLayer();
 
-    std::string host_;
-    std::string port_;
+    ServerEndpoint server_;
     std::string path_;
     std::string service_;
     Handlers handlers_;
     boost::asio::io_context io_;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
     boost::asio::ip::tcp::resolver resolver_;
-    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    // Made on the IO thread when connecting.
+    std::optional<boost::beast::websocket::stream<transport::Stream>> ws_;
     boost::beast::flat_buffer buffer_;
     boost::asio::steady_timer pingTimer_;
     boost::asio::steady_timer closeTimer_;

@@ -15,8 +15,8 @@ constexpr double kWatchSeconds = 0.5;
 
 } // namespace
 
-WsRoomClient::WsRoomClient(engine::App& app, std::string host, std::uint16_t port)
-    : app_(app), host_(std::move(host)), port_(port) {}
+WsRoomClient::WsRoomClient(engine::App& app, ServerEndpoint server)
+    : app_(app), server_(std::move(server)) {}
 
 WsRoomClient::~WsRoomClient() {
     connection_.reset();
@@ -88,7 +88,7 @@ void WsRoomClient::Connect(const RealtimeLogin& login) {
                 [this, reason, generation] { apply(realtime::Disconnected{reason}, generation); }));
         }};
     connection_ = std::make_unique<realtime_clients::WsConnection>(
-        host_, port_, "/v1/rooms", "room service",
+        server_, "/v1/rooms", "room service",
         wire::writeFrame("Connect", realtime_clients::credentialsOf(login)), std::move(handlers));
     app_.scheduler().Invoke(
         lifetime_, kWatchName, kWatchSeconds,

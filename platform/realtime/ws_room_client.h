@@ -4,6 +4,7 @@
 #include "platform/realtime/room_mirror.h"
 #include "platform/realtime/ws_connection.h"
 #include "platform/room_client.h"
+#include "platform/server_endpoint.h"
 
 #include "engine/app.h"
 #include "engine/lifetime.h"
@@ -12,8 +13,8 @@
 #include <memory>
 #include <string>
 
-// The room service of ludo-server over WebSocket (path /v1/rooms). Requests go out as frames
-// from the connection's IO thread; every frame the server sends is posted to the App, so the
+// The room service of ludo-server over WebSocket, plain or TLS (path /v1/rooms). Requests go out as
+// frames from the connection's IO thread; every frame the server sends is posted to the App, so the
 // callbacks run in its frames on the main thread, in the order the server sent them. A lost
 // connection ends in OnDisconnected with why; the client does not reconnect by itself. While
 // the app is paused the IO thread keeps the connection alive until the background keep-alive
@@ -21,7 +22,7 @@
 class WsRoomClient : public RoomClient {
   public:
     // `app` must outlive the client.
-    WsRoomClient(engine::App& app, std::string host, std::uint16_t port);
+    WsRoomClient(engine::App& app, ServerEndpoint server);
     // Closes the connection; answers not delivered by then are dropped.
     ~WsRoomClient() override;
     WsRoomClient(const WsRoomClient&) = delete;
@@ -73,8 +74,7 @@ class WsRoomClient : public RoomClient {
     void end(const std::string& reason);
 
     engine::App& app_;
-    std::string host_;
-    std::uint16_t port_;
+    ServerEndpoint server_;
     realtime_clients::BackgroundKeepAlive keepAlive_;
     realtime_clients::RoomMirror mirror_;
     // CreateRoom requests whose answer has not come: that JoinedRoom also makes OnCreatedRoom.

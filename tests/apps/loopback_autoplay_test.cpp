@@ -1,12 +1,14 @@
 // The whole game four times over the network: a real ludo-server and four ludo-zorvi processes
-// playing themselves at four-seat tables. They finish their games and agree: clients at one
-// table report the same finishing order and different places, and each player's coins moved by
-// the stake and his place's prize. (They normally meet at one table; a client that starts late
-// on a loaded machine may find the first table already filled with computer players.)
+// playing themselves at four-seat tables, plain and over TLS (the server's certificate signed
+// by a throwaway authority the clients are given with --ca). They finish their games and agree:
+// clients at one table report the same finishing order and different places, and each player's
+// coins moved by the stake and his place's prize. (They normally meet at one table; a client that
+// starts late on a loaded machine may find the first table already filled with computer players.)
 
 #include "server/process/server_process.h"
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_certificates.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -127,22 +130,43 @@ int prizeFor(int place) {
     }
 }
 
-TEST(LoopbackAutoplay, FourClientsOnOneServerFinishTheirGameAndAgree) {
+class LoopbackAutoplay : public ::testing::TestWithParam<bool> {
+  protected:
+    bool overTls() const { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Transport, LoopbackAutoplay, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Tls" : "Plain";
+                         });
+
+TEST_P(LoopbackAutoplay, FourClientsOnOneServerFinishTheirGameAndAgree) {
     testing_support::TempDir dir;
-    ServerProcess server(
-        LUDO_SERVER_BINARY,
-        {"--data", (dir.path() / "server").string(), "--listen", "127.0.0.1:0", "--threads", "2"},
-        dir.path() / "server.log");
-    const std::string address = "127.0.0.1:" + std::to_string(server.port());
+    std::vector<std::string> serverArguments{
+        "--data", (dir.path() / "server").string(), "--listen", "127.0.0.1:0", "--threads", "2"};
+    std::vector<std::string> trust;
+    std::optional<testing_support::TestCertificates> certificates;
+    if (overTls()) {
+        certificates.emplace();
+        serverArguments.insert(serverArguments.end(),
+                               {"--tls-cert", certificates->good().certificate.string(),
+                                "--tls-key", certificates->good().key.string()});
+        trust = {"--ca", certificates->authority().string()};
+    }
+    ServerProcess server(LUDO_SERVER_BINARY, serverArguments, dir.path() / "server.log");
+    const std::string address =
+        std::string(overTls() ? "https://" : "") + "127.0.0.1:" + std::to_string(server.port());
 
     std::vector<std::unique_ptr<ClientProcess>> clients;
     for (int i = 0; i < kPlayers; ++i) {
         const std::filesystem::path home = dir.path() / ("player" + std::to_string(i));
-        clients.push_back(std::make_unique<ClientProcess>(
-            std::vector<std::string>{"--headless", "--autoplay", "--type", "four", "--server",
-                                     address, "--speed", kSpeed, "--seed", std::to_string(100 + i),
-                                     "--data", home.string()},
-            home.string() + ".out", home.string() + ".err"));
+        std::vector<std::string> arguments{
+            "--headless", "--autoplay", "--type", "four",   "--server",
+            address,      "--speed",    kSpeed,   "--seed", std::to_string(100 + i),
+            "--data",     home.string()};
+        arguments.insert(arguments.end(), trust.begin(), trust.end());
+        clients.push_back(std::make_unique<ClientProcess>(arguments, home.string() + ".out",
+                                                          home.string() + ".err"));
     }
     const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
     while (std::chrono::steady_clock::now() < deadline &&

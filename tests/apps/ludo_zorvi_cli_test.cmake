@@ -1,8 +1,9 @@
 # Runs the built ludo-zorvi as a user would: headless games on the services inside the game
 # end with one line per game whose coins follow from the place; a second run on the same data
 # folder signs the same guest in by itself and goes on from the coins the first run left;
-# malformed arguments are refused on one line with exit status 2, and --help explains every
-# flag; with no display the window is refused on one line saying how to play headless; a
+# malformed arguments are refused on one line with exit status 2 (a plain address of another
+# computer among them), and --help explains every flag; an unreachable server and certificate
+# authorities that cannot be read stop the game at start; with no display the window is refused on one line saying how to play headless; a
 # screenshot is drawn with no display on services of its own that are gone afterwards.
 #   cmake -DLUDO_ZORVI=<path of ludo-zorvi> -DWORK=<scratch folder> -P ludo_zorvi_cli_test.cmake
 
@@ -84,7 +85,7 @@ unset(ENV{DISPLAY})
 unset(ENV{WAYLAND_DISPLAY})
 
 run_game(0 --help)
-foreach(flag --server --data --window --headless --autoplay --games --type --seed --speed
+foreach(flag --server https:// --ca --data --window --headless --autoplay --games --type --seed --speed
              --screenshot --scene --state --size --log --help --version)
   string(FIND "${out}" "${flag}" found)
   if(found EQUAL -1)
@@ -105,6 +106,10 @@ foreach(refused
     "--headless;--autoplay;--server;127.0.0.1:1;--speed;500|--speed"
     "--games;2|--autoplay"
     "--server;localhost|HOST:PORT"
+    "--server;http://example.com:7350|give https://example.com:7350"
+    "--server;192.0.2.7:7350|give https://192.0.2.7:7350"
+    "--server;127.0.0.1:7350;--ca;ca.pem|goes with --server https://"
+    "--ca;ca.pem|goes with --server https://"
     "--server;127.0.0.1:0|port"
     "--server;127.0.0.1:99999|port"
     "--seed;-1;--headless;--autoplay|--seed"
@@ -149,6 +154,18 @@ expect_refusal("${WORK}/no-folder/menu.png")
 file(REMOVE_RECURSE "${WORK}")
 run_game(1 --headless --autoplay --server 127.0.0.1:1 --data "${WORK}/nobody")
 expect_refusal("Nothing answers at 127.0.0.1:1")
+run_game(1 --headless --autoplay --server https://127.0.0.1:1 --data "${WORK}/nobody")
+expect_refusal("Nothing answers at 127.0.0.1:1")
+
+# Authorities the game cannot read stop it at start, saying which file and what it must hold.
+file(MAKE_DIRECTORY "${WORK}")
+file(WRITE "${WORK}/not-a-ca.pem" "nothing like a certificate\n")
+foreach(ca "${WORK}/absent.pem" "${WORK}/not-a-ca.pem")
+  run_game(1 --headless --autoplay --server https://127.0.0.1:1 --ca "${ca}"
+           --data "${WORK}/nobody")
+  expect_refusal("cannot use ${ca} as certificate authorities")
+  expect_refusal("give a PEM file of CA certificates")
+endforeach()
 
 # A data folder that cannot be one.
 file(MAKE_DIRECTORY "${WORK}")

@@ -52,7 +52,8 @@ class HttpConnector {
 
     std::shared_ptr<BackendClient> connect(engine::App& app,
                                            HttpBackendClient::Timeouts timeouts = {}) {
-        return std::make_shared<HttpBackendClient>(app, "127.0.0.1", port(), kTitle, timeouts);
+        return std::make_shared<HttpBackendClient>(app, ServerEndpoint{"127.0.0.1", port()}, kTitle,
+                                                   timeouts);
     }
     ServiceOnDisk& service() { return service_; }
     backend::web::HttpServer& server() { return *server_; }

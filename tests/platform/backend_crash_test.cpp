@@ -60,7 +60,8 @@ class CrashTest : public ::testing::Test {
             dir.path() / "server.log");
     }
     std::shared_ptr<HttpBackendClient> connect(const ServerProcess& server) {
-        return std::make_shared<HttpBackendClient>(app, "127.0.0.1", server.port(), kTitle,
+        return std::make_shared<HttpBackendClient>(app, ServerEndpoint{"127.0.0.1", server.port()},
+                                                   kTitle,
                                                    HttpBackendClient::Timeouts{2000ms, 5000ms});
     }
     void signIn(BackendClient& client, bool expectNew) {

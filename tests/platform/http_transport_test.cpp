@@ -296,7 +296,7 @@ TEST_F(HttpTransportTest, WithoutAServerEveryRequestFailsAsUnavailable) {
                                              {boost::asio::ip::make_address_v4("127.0.0.1"), 0});
         closedPort = probe.local_endpoint().port();
     }
-    HttpBackendClient client(app, "127.0.0.1", closedPort, kTitle);
+    HttpBackendClient client(app, {"127.0.0.1", closedPort}, kTitle);
     for (int i = 0; i < 2; ++i) {
         const auto answer = login(client, "device-1");
         ASSERT_TRUE(failedWith(answer, BackendErrorCode::Unavailable));
@@ -307,7 +307,7 @@ TEST_F(HttpTransportTest, WithoutAServerEveryRequestFailsAsUnavailable) {
 
 TEST_F(HttpTransportTest, AServerThatNeverAnswersTimesOut) {
     ScriptedServer silent("");
-    HttpBackendClient client(app, "127.0.0.1", silent.port(), kTitle,
+    HttpBackendClient client(app, {"127.0.0.1", silent.port()}, kTitle,
                              {.connect = 1000ms, .request = 300ms});
     const auto started = std::chrono::steady_clock::now();
     const auto answer = login(client, "device-1");
@@ -334,7 +334,7 @@ TEST_F(HttpTransportTest, AnswersTheGameCannotReadFailAsUnavailable) {
     };
     for (const std::string& broken : replies) {
         ScriptedServer server(broken);
-        HttpBackendClient client(app, "127.0.0.1", server.port(), kTitle);
+        HttpBackendClient client(app, {"127.0.0.1", server.port()}, kTitle);
         const auto answer = login(client, "device-1");
         ASSERT_TRUE(failedWith(answer, BackendErrorCode::Unavailable)) << broken;
         EXPECT_NE(answer.error->message.find("does not understand"), std::string::npos) << broken;

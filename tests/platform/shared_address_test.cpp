@@ -102,8 +102,9 @@ class SharedAddressTest : public ::testing::Test {
                                      kRealtimeApp, "--chat-app", kChatApp, "--app-version",
                                      kVersion, "--threads", "2"},
             dir.path() / "server.log");
-        client = std::make_shared<HttpBackendClient>(app, "127.0.0.1", server->port(), kTitle,
-                                                     HttpBackendClient::Timeouts{2000ms, 5000ms});
+        client = std::make_shared<HttpBackendClient>(
+            app, ServerEndpoint{"127.0.0.1", server->port()}, kTitle,
+            HttpBackendClient::Timeouts{2000ms, 5000ms});
         const auto login = request<LoginResult>(world, app, [&](auto onResult, auto onError) {
             client->LoginWithCustomID("shared-address-device", true, onResult, onError);
         });

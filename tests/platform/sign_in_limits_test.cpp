@@ -33,8 +33,9 @@ class SignInLimitsTest : public ::testing::Test {
                                      "--account-failures", "3", "--address-failures", "0",
                                      "--new-accounts", "2"},
             dir.path() / "server.log");
-        client = std::make_shared<HttpBackendClient>(app, "127.0.0.1", server->port(), kTitle,
-                                                     HttpBackendClient::Timeouts{2000ms, 5000ms});
+        client = std::make_shared<HttpBackendClient>(
+            app, ServerEndpoint{"127.0.0.1", server->port()}, kTitle,
+            HttpBackendClient::Timeouts{2000ms, 5000ms});
     }
     void TearDown() override {
         client.reset();

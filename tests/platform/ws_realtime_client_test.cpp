@@ -1,12 +1,14 @@
 // The WebSocket room and chat connectors against the real ludo-server: players sign in over
-// HTTP, take the realtime token it issues and use the services on the same address. Every
-// callback must come on the main thread, in a frame of the App that owns the client.
+// HTTP, take the realtime token it issues and use the services on the same address, plain or
+// over TLS. Every callback must come on the main thread, in a frame of the App that owns the
+// client.
 
 #include "platform/backend/http_backend_client.h"
 #include "platform/realtime/ws_chat_client.h"
 #include "platform/realtime/ws_room_client.h"
 #include "server/process/server_process.h"
 #include "tests/platform/client_requests.h"
+#include "tests/platform/tls_setup.h"
 #include "tests/support/temp_dir.h"
 
 #include "engine/app.h"
@@ -44,11 +46,11 @@ RealtimeLogin loginTo(const std::string& appId, const std::string& id, const std
 
 // One player: an App of the shared World, signed in, with both realtime connectors.
 struct Player {
-    Player(engine::World& world, const std::string& name, std::uint16_t port)
+    Player(engine::World& world, const std::string& name, const ServerEndpoint& server)
         : app(world.addApp({.name = name, .seed = 1})),
-          backend(std::make_shared<HttpBackendClient>(app, "127.0.0.1", port, kTitle,
+          backend(std::make_shared<HttpBackendClient>(app, server, kTitle,
                                                       HttpBackendClient::Timeouts{2000ms, 5000ms})),
-          rooms(app, "127.0.0.1", port), chat("127.0.0.1", port) {}
+          rooms(app, server), chat(server) {}
 
     // Records whether the callback came as it must: main thread, in this App's frame.
     void note() {
@@ -70,16 +72,31 @@ struct Player {
 
 class WsRealtimeClientTest : public ::testing::Test {
   protected:
+    // Whether the server serves TLS, its certificate signed by the test authority the players
+    // trust.
+    virtual bool overTls() const { return false; }
+
     void SetUp() override {
-        server = std::make_unique<ServerProcess>(
-            LUDO_SERVER_BINARY,
-            std::vector<std::string>{
-                "--data", (dir.path() / "data").string(), "--listen", "127.0.0.1:0", "--title",
-                kTitle, "--realtime-app", kRealtimeApp, "--chat-app", kChatApp, "--app-version",
-                kVersion, "--threads", "2", "--heartbeat", std::to_string(kHeartbeat.count())},
-            dir.path() / "server.log");
-        alice = std::make_unique<Player>(world, "alice", server->port());
-        bob = std::make_unique<Player>(world, "bob", server->port());
+        std::vector<std::string> arguments{"--data",         (dir.path() / "data").string(),
+                                           "--listen",       "127.0.0.1:0",
+                                           "--title",        kTitle,
+                                           "--realtime-app", kRealtimeApp,
+                                           "--chat-app",     kChatApp,
+                                           "--app-version",  kVersion,
+                                           "--threads",      "2",
+                                           "--heartbeat",    std::to_string(kHeartbeat.count())};
+        std::shared_ptr<transport::TlsContext> tls;
+        if (overTls()) {
+            const auto& served = testCertificates().good();
+            arguments.insert(arguments.end(), {"--tls-cert", served.certificate.string(),
+                                               "--tls-key", served.key.string()});
+            tls = trustingTestAuthority();
+        }
+        server = std::make_unique<ServerProcess>(LUDO_SERVER_BINARY, arguments,
+                                                 dir.path() / "server.log");
+        const ServerEndpoint endpoint{"127.0.0.1", server->port(), tls};
+        alice = std::make_unique<Player>(world, "alice", endpoint);
+        bob = std::make_unique<Player>(world, "bob", endpoint);
         signIn(*alice, "ws-client-alice");
         signIn(*bob, "ws-client-bob");
     }
@@ -152,7 +169,19 @@ class WsRealtimeClientTest : public ::testing::Test {
     std::unique_ptr<Player> bob;
 };
 
-TEST_F(WsRealtimeClientTest, RandomMatchJoinsTheCreatedRoomAndEventsArriveInOrder) {
+// The cases that show the whole way, run plain and over TLS.
+class WsRealtimeClientTransportTest : public WsRealtimeClientTest,
+                                      public ::testing::WithParamInterface<bool> {
+  protected:
+    bool overTls() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Transport, WsRealtimeClientTransportTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Tls" : "Plain";
+                         });
+
+TEST_P(WsRealtimeClientTransportTest, RandomMatchJoinsTheCreatedRoomAndEventsArriveInOrder) {
     ASSERT_NO_FATAL_FAILURE(connectRooms(*alice));
     ASSERT_NO_FATAL_FAILURE(connectRooms(*bob));
 
@@ -237,7 +266,7 @@ TEST_F(WsRealtimeClientTest, RandomMatchJoinsTheCreatedRoomAndEventsArriveInOrde
     EXPECT_EQ(bob->misplacedCallbacks, 0);
 }
 
-TEST_F(WsRealtimeClientTest, ChatReportsAFriendsStatusAndEchoesPrivateMessages) {
+TEST_P(WsRealtimeClientTransportTest, ChatReportsAFriendsStatusAndEchoesPrivateMessages) {
     ASSERT_NO_FATAL_FAILURE(connectChat(*alice));
     ASSERT_NO_FATAL_FAILURE(connectChat(*bob));
 
@@ -371,7 +400,7 @@ TEST_F(WsRealtimeClientTest, ASilentSessionIsEndedAtTheHeartbeatLimit) {
     beast::get_lowest_layer(ws).socket().close();
 }
 
-TEST_F(WsRealtimeClientTest, AServerThatGoesAwayEndsInDisconnected) {
+TEST_P(WsRealtimeClientTransportTest, AServerThatGoesAwayEndsInDisconnected) {
     ASSERT_NO_FATAL_FAILURE(connectRooms(*alice));
     ASSERT_NO_FATAL_FAILURE(connectChat(*alice));
     std::string roomReason, chatReason;

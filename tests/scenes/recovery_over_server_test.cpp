@@ -38,13 +38,16 @@ TEST(RecoveryOverServer, AForgottenPasswordIsReplacedWithTheMailedCode) {
     engine::World world;
     testing_support::LoginDevice phone(world, dir.path() / "settings.json",
                                        std::make_shared<testing_support::MemoryCredentialStore>());
-    auto backend = std::make_shared<HttpBackendClient>(phone.app, "127.0.0.1", server.port(),
-                                                       std::string(StaticStrings::PlayFabTitleID));
+    auto backend =
+        std::make_shared<HttpBackendClient>(phone.app, ServerEndpoint{"127.0.0.1", server.port()},
+                                            std::string(StaticStrings::PlayFabTitleID));
     phone.app.provide<BackendClient>(backend);
-    auto room = std::make_shared<WsRoomClient>(phone.app, "127.0.0.1", server.port());
+    auto room =
+        std::make_shared<WsRoomClient>(phone.app, ServerEndpoint{"127.0.0.1", server.port()});
     phone.app.provide<RoomClient>(room);
     phone.app.single<RoomEventStream>().attach(*room);
-    phone.app.provide<ChatClient>(std::make_shared<WsChatClient>("127.0.0.1", server.port()));
+    phone.app.provide<ChatClient>(
+        std::make_shared<WsChatClient>(ServerEndpoint{"127.0.0.1", server.port()}));
     const auto runUntil = [&world](const std::function<bool()>& done) {
         return client::runPaced(world, kRealSpeed, done, kStepSeconds);
     };

@@ -362,9 +362,10 @@ TEST(EmailSignIn, RefusedRememberedCredentialsOpenTheWindowAndStayRememberedTill
     EXPECT_TRUE(phone.device.shown("SplashCanvas"));
 }
 
-// Busy or throttled, the server refused nothing: the window says what it said, and the
-// remembered credentials are tried again on the next tap.
-TEST(EmailSignIn, AServerAskingToWaitIsQuotedAndTheRememberedCredentialsKept) {
+// Busy, throttled or out of reach (its certificate refused, say), the server refused nothing:
+// the window says what the game was told, and the remembered credentials are tried again on the
+// next tap.
+TEST(EmailSignIn, AServerThatRefusedNothingIsQuotedAndTheRememberedCredentialsKept) {
     Phone phone;
     phone.rememberEmailAccount();
     const std::string busy = "The server has too much to do just now. Try again in a few seconds.";
@@ -373,18 +374,25 @@ TEST(EmailSignIn, AServerAskingToWaitIsQuotedAndTheRememberedCredentialsKept) {
     EXPECT_TRUE(phone.device.shown("LoginDialog/InvalidEmailOrPassword"));
     EXPECT_EQ(phone.device.text("LoginDialog/InvalidEmailOrPassword"), busy);
 
-    const std::string wait = "Too many wrong passwords for this account or from your network. "
-                             "Wait 15 minutes, then try again.";
-    phone.backend->failWith(BackendOperation::LoginWithEmailAddress, {1012, wait});
-    phone.signInThroughWindow("bob@example.com", "typed-password");
-    ASSERT_EQ(phone.backend->emailLogins().size(), 2u);
-    EXPECT_EQ(phone.backend->emailLogins()[1].password, kPassword);
-    EXPECT_EQ(phone.device.text("LoginDialog/InvalidEmailOrPassword"), wait);
+    const std::pair<int, std::string> unrefused[] = {
+        {1012, "Too many wrong passwords for this account or from your network. Wait 15 "
+               "minutes, then try again."},
+        {1500, "The certificate of the game server at play.example.com:7350 has expired "
+               "(certificate has expired). Its operator must renew it."},
+    };
+    for (const auto& [code, message] : unrefused) {
+        phone.backend->failWith(BackendOperation::LoginWithEmailAddress, {code, message});
+        phone.signInThroughWindow("bob@example.com", "typed-password");
+        EXPECT_EQ(phone.backend->emailLogins().back().password, kPassword) << code;
+        EXPECT_EQ(phone.device.text("LoginDialog/InvalidEmailOrPassword"), message);
+    }
 
     // A real refusal is told in the window's own words again.
     phone.backend->failWith(BackendOperation::LoginWithEmailAddress,
                             {1004, "The e-mail address or the password is wrong."});
-    phone.signInThroughWindow(kEmail, kPassword);
+    phone.signInThroughWindow("bob@example.com", "typed-password");
+    ASSERT_EQ(phone.backend->emailLogins().size(), 4u);
+    EXPECT_EQ(phone.backend->emailLogins().back().password, kPassword);
     EXPECT_EQ(phone.device.text("LoginDialog/InvalidEmailOrPassword"),
               "Wrong e-mail address or password. Check them and try again.");
 }
