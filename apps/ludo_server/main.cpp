@@ -7,11 +7,13 @@
 #include "server/backend/backend_service.h"
 #include "server/http/http_server.h"
 #include "server/ws/realtime_service.h"
+#include "transport/server_tls.h"
 
 #include <boost/asio/io_context.hpp>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <memory>
@@ -84,6 +86,48 @@ realtime::ws::RealtimeServiceConfig realtimeConfig(const backend::Backend& backe
     return config;
 }
 
+// The certificate, or nothing when serving plain; exits with status 1 when it cannot be used.
+std::shared_ptr<transport::ServerTls> loadCertificate(const std::optional<TlsFiles>& files) {
+    if (!files)
+        return nullptr;
+    auto loaded = transport::ServerTls::load(files->certificate, files->key);
+    if (const auto* problem = std::get_if<std::string>(&loaded)) {
+        std::cerr << "ludo-server: " << *problem << '\n';
+        std::exit(1);
+    }
+    return std::move(std::get<std::unique_ptr<transport::ServerTls>>(loaded));
+}
+
+bool isLoopback(const boost::asio::ip::address& address) {
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, address.to_v6())
+            .is_loopback();
+    return address.is_loopback();
+}
+
+// What the operator should know of the connection's security before the first client comes.
+void logSecurity(const transport::ServerTls* tls, const boost::asio::ip::tcp::endpoint& endpoint) {
+    if (tls)
+        return writeLog(LogLevel::Info, "serving TLS with " + tls->describe());
+    if (isLoopback(endpoint.address()))
+        return;
+    writeLog(LogLevel::Warning,
+             "serving plain HTTP and WebSocket on " + endpointText(endpoint) +
+                 ": what players send, passwords and session tickets included, crosses the "
+                 "network readable by anyone on its way; serve TLS with --tls-cert FILE "
+                 "--tls-key FILE");
+}
+
+// On SIGHUP: the renewed certificate for the connections made from now on.
+void reloadCertificate(transport::ServerTls* tls) {
+    if (!tls)
+        return writeLog(LogLevel::Info, "SIGHUP: serving plain, there is no TLS certificate to "
+                                        "load again (give --tls-cert and --tls-key)");
+    if (const std::optional<std::string> problem = tls->reload())
+        return writeLog(LogLevel::Error, "kept the TLS certificate in use: " + *problem);
+    writeLog(LogLevel::Info, "loaded the renewed TLS certificate: " + tls->describe());
+}
+
 void stopRealtime(realtime::ws::RealtimeService& realtime) {
     realtime.stop();
     const auto deadline = std::chrono::steady_clock::now() + kRealtimeStopGrace;
@@ -107,14 +151,16 @@ int main(int argc, char** argv) {
     if (const auto* problem = std::get_if<std::string>(&parsed))
         flag_table::exitRefusing("ludo-server", *problem);
     const ServerFlags& flags = std::get<ServerFlags>(parsed);
+    const std::shared_ptr<transport::ServerTls> tls = loadCertificate(flags.tls);
 
-    // The stop signals are taken by sigwait below; blocked before any thread starts, so that
-    // no IO thread receives them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // The stop and reload signals are taken by sigwait below; blocked before any thread
+    // starts, so that no IO thread receives them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     backend::ServiceOptions serviceOptions;
     serviceOptions.log = [](const std::string& line) { writeLog(LogLevel::Error, line); };
@@ -146,9 +192,10 @@ int main(int argc, char** argv) {
     serverOptions.log = writeLog;
     serverOptions.upgrade = backend::web::UpgradeHook{
         realtime::ws::RealtimeService::serves,
-        [realtime](boost::asio::ip::tcp::socket&& socket, backend::web::Request request) {
-            realtime->upgrade(std::move(socket), std::move(request));
+        [realtime](transport::Stream&& stream, backend::web::Request request) {
+            realtime->upgrade(std::move(stream), std::move(request));
         }};
+    serverOptions.tls = tls;
     std::optional<backend::web::HttpServer> server;
     try {
         server.emplace(service.backend(), serverOptions);
@@ -158,10 +205,12 @@ int main(int argc, char** argv) {
         realtimeThread.join();
         return 1;
     }
+    logSecurity(tls.get(), server->endpoint());
     std::cout << "ludo-server listening on " << endpointText(server->endpoint()) << std::endl;
 
     int received = 0;
-    sigwait(&stopSignals, &received);
+    while (sigwait(&signals, &received) == 0 && received == SIGHUP)
+        reloadCertificate(tls.get());
     writeLog(LogLevel::Info,
              std::string("stopping on ") + (received == SIGTERM ? "SIGTERM" : "SIGINT"));
     // The realtime connections run on the server's IO threads, which end only once every

@@ -16,10 +16,12 @@ const char* const kServerUsage =
                   [--chat-app ID] [--app-version V] [--threads N] [--heartbeat S]
                   [--hash-threads N] [--account-failures N] [--address-failures N]
                   [--new-accounts N] [--max-connections-per-address N]
+                  [--tls-cert FILE --tls-key FILE]
 
 Serves the player backend (accounts, player data, friends, realtime tokens) over HTTP+JSON,
 and the room and chat services over WebSocket (/v1/rooms, /v1/chat) on the same address,
-as docs/PROTOCOL.md describes, from one data folder.
+as docs/PROTOCOL.md describes, from one data folder. With a certificate it serves HTTPS and
+secure WebSocket (wss) there instead, TLS 1.2 or newer.
 
   --data DIR          the data folder: the SQLite store, the secret that signs realtime
                       tokens, and the outbox of recovery mails. Made on first start.
@@ -59,6 +61,11 @@ as docs/PROTOCOL.md describes, from one data folder.
                       HTTP and for WebSocket each (default 64; an IPv6 client counts
                       by its /64); more are refused with a reason, so that one client
                       cannot lock the others out
+  --tls-cert FILE     the server's certificate chain, PEM: its own certificate first, then
+                      the intermediate ones; given with --tls-key. Players then connect
+                      with --server https://HOST:PORT (and --ca FILE for a private CA).
+  --tls-key FILE      the certificate's private key, PEM, unencrypted; the file must not be
+                      readable by other users (mode 600, or 640 with group ssl-cert)
   --help              shows this text
 
 Refused for those limits, a request gets TooManyAttempts (1012, HTTP 429) with the minutes
@@ -69,9 +76,11 @@ account.
 Once listening it prints one line, "ludo-server listening on ADDR:PORT", with the actual
 port. Every request is logged to standard error (method, path, status, time taken).
 SIGTERM or SIGINT stops it: it stops accepting, answers the requests in hand and exits.
+SIGHUP loads the certificate and key files again (after a renewal): new connections get the
+new certificate, open ones stay; when the files cannot be used the old certificate stays.
 
-Exit status: 0 after a stop, 1 when the data folder or the address cannot be used, 2 when an
-argument is missing or malformed.
+Exit status: 0 after a stop, 1 when the data folder, the address or the certificate cannot be
+used, 2 when an argument is missing or malformed.
 )";
 
 namespace {
@@ -155,7 +164,9 @@ constexpr flag_table::Flag kFlags[] = {{"--listen"},
                                        {"--account-failures"},
                                        {"--address-failures"},
                                        {"--new-accounts"},
-                                       {"--max-connections-per-address"}};
+                                       {"--max-connections-per-address"},
+                                       {"--tls-cert"},
+                                       {"--tls-key"}};
 
 ParsedFlags serverFlags(const flag_table::GivenFlags& given, const ServerFlags& defaults) {
     const auto listen = given.value("--listen"), data = given.value("--data"),
@@ -166,7 +177,8 @@ ParsedFlags serverFlags(const flag_table::GivenFlags& given, const ServerFlags& 
                accountFailures = given.value("--account-failures"),
                addressFailures = given.value("--address-failures"),
                newAccounts = given.value("--new-accounts"),
-               perAddress = given.value("--max-connections-per-address");
+               perAddress = given.value("--max-connections-per-address"),
+               tlsCert = given.value("--tls-cert"), tlsKey = given.value("--tls-key");
     ServerFlags flags = defaults;
     if (!data || data->empty())
         return std::string("--data DIR is missing: say which folder holds the backend's data");
@@ -218,6 +230,15 @@ ParsedFlags serverFlags(const flag_table::GivenFlags& given, const ServerFlags& 
         if (auto problem = readCount("--max-connections-per-address", *perAddress, 1, 65535,
                                      flags.maxConnectionsPerAddress))
             return *problem;
+    if (tlsCert.has_value() != tlsKey.has_value())
+        return std::string(tlsCert ? "--tls-cert FILE needs --tls-key FILE"
+                                   : "--tls-key FILE needs --tls-cert FILE") +
+               ": TLS takes the certificate and its private key";
+    if (tlsCert) {
+        if (tlsCert->empty() || tlsKey->empty())
+            return std::string("--tls-cert and --tls-key want file names, not ''");
+        flags.tls = TlsFiles{std::string(*tlsCert), std::string(*tlsKey)};
+    }
     return flags;
 }
 

@@ -7,8 +7,15 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
+
+// The certificate chain and private key ludo-server serves TLS with (PEM files).
+struct TlsFiles {
+    std::filesystem::path certificate;
+    std::filesystem::path key;
+};
 
 // The command line of ludo-server.
 struct ServerFlags {
@@ -27,6 +34,7 @@ struct ServerFlags {
     int addressFailures = 20; // wrong passwords from one client address per 15 minutes
     int newAccounts = 10;     // new accounts from one client address per hour
     int maxConnectionsPerAddress = int(backend::web::kDefaultConnectionsPerAddress);
+    std::optional<TlsFiles> tls; // none: plain HTTP and WebSocket
 };
 
 using ShowHelp = flag_table::HelpAsked;

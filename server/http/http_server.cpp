@@ -19,8 +19,9 @@ HttpServer::HttpServer(Backend& backend, HttpServerOptions options)
     settings_ = std::make_shared<SessionSettings>(
         SessionSettings{Router(backend, log), log, options.timeout, std::move(options.upgrade),
                         work_.get_executor()});
-    listener_ = std::make_shared<Listener>(io_, options.endpoint, settings_, options.maxConnections,
-                                           options.maxConnectionsPerAddress);
+    listener_ =
+        std::make_shared<Listener>(io_, options.endpoint, settings_, options.maxConnections,
+                                   options.maxConnectionsPerAddress, std::move(options.tls));
     listener_->run();
     for (int i = 0; i < std::max(1, options.threads); ++i)
         threads_.emplace_back([this] { serve(); });

@@ -4,6 +4,7 @@
 #include "server/http/listener.h"
 #include "server/http/server_log.h"
 #include "server/http/session.h"
+#include "transport/server_tls.h"
 #include "wire/backend_protocol.h"
 
 #include <boost/asio/io_context.hpp>
@@ -32,6 +33,9 @@ struct HttpServerOptions {
     ServerLog log; // empty: no lines
     // WebSocket services sharing the address; their connections leave the server's count.
     std::optional<UpgradeHook> upgrade;
+    // The certificate every connection is served with (HTTPS, and secure WebSocket through the
+    // upgrade hook); null: plain.
+    std::shared_ptr<transport::ServerTls> tls;
 };
 
 // The backend's HTTP+JSON server: listens, and answers on `threads` IO threads of its own.

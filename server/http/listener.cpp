@@ -27,9 +27,9 @@ constexpr std::chrono::milliseconds kAcceptRetry{100};
 
 Listener::Listener(net::io_context& io, const tcp::endpoint& endpoint,
                    std::shared_ptr<const SessionSettings> settings, std::size_t maxConnections,
-                   std::size_t maxConnectionsPerAddress)
+                   std::size_t maxConnectionsPerAddress, std::shared_ptr<transport::ServerTls> tls)
     : io_(io), acceptor_(net::make_strand(io)), retry_(acceptor_.get_executor()),
-      settings_(std::move(settings)), maxConnections_(maxConnections),
+      settings_(std::move(settings)), maxConnections_(maxConnections), tls_(std::move(tls)),
       quota_(maxConnectionsPerAddress) {
     beast::error_code error;
     acceptor_.open(endpoint.protocol(), error);
@@ -60,9 +60,16 @@ void Listener::stop() {
     });
 }
 
+transport::Stream Listener::streamOf(tcp::socket socket) const {
+    beast::tcp_stream tcp(std::move(socket));
+    if (tls_)
+        return transport::Stream(std::move(tcp), tls_->current());
+    return transport::Stream(std::move(tcp));
+}
+
 void Listener::turnAway(tcp::socket socket, http::status status, std::string message) {
     // Not counted among the sessions: it ends by itself once the refusal is written.
-    std::make_shared<Session>(std::move(socket), settings_, std::nullopt)
+    std::make_shared<Session>(streamOf(std::move(socket)), settings_, std::nullopt)
         ->turnAway(errorResponse(status, ErrorCode::LimitExceeded, message));
 }
 
@@ -96,7 +103,8 @@ void Listener::onAccept(beast::error_code error, tcp::socket socket) {
     beast::error_code unknown;
     const net::ip::address address = socket.remote_endpoint(unknown).address();
     if (std::optional<ConnectionQuota::Ticket> place = quota_.take(address)) {
-        auto session = std::make_shared<Session>(std::move(socket), settings_, std::move(place));
+        auto session =
+            std::make_shared<Session>(streamOf(std::move(socket)), settings_, std::move(place));
         sessions_.add(session);
         session->run();
     } else {

@@ -2,6 +2,7 @@
 
 #include "server/http/session.h"
 #include "server/http/session_set.h"
+#include "transport/server_tls.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -14,13 +15,14 @@
 namespace backend::web {
 
 // Accepts connections and starts a session for each, each on a strand of its own. Its own
-// work runs on one strand, so stopping and accepting never overlap.
+// work runs on one strand, so stopping and accepting never overlap. With `tls` every
+// connection is TLS, with the certificate loaded last when it was accepted.
 class Listener : public std::enable_shared_from_this<Listener> {
   public:
     // Binds and listens at once; throws std::runtime_error naming the address and the cause.
     Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
              std::shared_ptr<const SessionSettings> settings, std::size_t maxConnections,
-             std::size_t maxConnectionsPerAddress);
+             std::size_t maxConnectionsPerAddress, std::shared_ptr<transport::ServerTls> tls);
 
     // The address listened on, with the port the system chose when 0 was asked.
     const boost::asio::ip::tcp::endpoint& endpoint() const { return endpoint_; }
@@ -32,6 +34,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
   private:
     void accept();
     void onAccept(boost::beast::error_code error, boost::asio::ip::tcp::socket socket);
+    transport::Stream streamOf(boost::asio::ip::tcp::socket socket) const;
     // Tells a connection over a limit why, then closes it.
     void turnAway(boost::asio::ip::tcp::socket socket, boost::beast::http::status status,
                   std::string message);
@@ -43,6 +46,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
     boost::asio::ip::tcp::endpoint endpoint_;
     std::shared_ptr<const SessionSettings> settings_;
     std::size_t maxConnections_;
+    std::shared_ptr<transport::ServerTls> tls_; // null: plain
     ConnectionQuota quota_;
     SessionSet sessions_;
     bool stopped_ = false;

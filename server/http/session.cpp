@@ -14,8 +14,12 @@
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
+#include <openssl/ssl.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace backend::web {
 
@@ -23,10 +27,16 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr std::chrono::seconds kDrainTime{2};
+// A connection turned away is not counted among the open ones, so its handshake gets no longer
+// than its drain: many of them cannot pile up.
+constexpr std::chrono::seconds kTurnAwayHandshake = kDrainTime;
+// How long writing our close_notify may take before the connection is cut.
+constexpr std::chrono::seconds kTlsShutdownTime{1};
 constexpr std::size_t kMaxDrained = 4 * wire::kMaxRequestBody;
 
 bool isHttpParseError(const beast::error_code& error) {
@@ -49,28 +59,26 @@ std::string throttleKey(const net::ip::address& address) {
 
 } // namespace
 
-Session::Session(tcp::socket&& socket, std::shared_ptr<const SessionSettings> settings,
+Session::Session(transport::Stream&& stream, std::shared_ptr<const SessionSettings> settings,
                  std::optional<ConnectionQuota::Ticket> place)
-    : stream_(std::move(socket)), settings_(std::move(settings)), place_(std::move(place)) {
+    : stream_(std::move(stream)), deadline_(stream_.get_executor()), settings_(std::move(settings)),
+      place_(std::move(place)) {
     beast::error_code error;
-    const tcp::endpoint peer = stream_.socket().remote_endpoint(error);
+    const tcp::endpoint peer = stream_.tcp().socket().remote_endpoint(error);
     // Unknown only for a connection already gone; its request, if any, is never answered.
     address_ = error ? "unknown" : throttleKey(peer.address());
 }
 
 void Session::run() {
     net::dispatch(stream_.get_executor(),
-                  beast::bind_front_handler(&Session::read, shared_from_this()));
+                  beast::bind_front_handler(&Session::handshake, shared_from_this()));
 }
 
 void Session::turnAway(Response refusal) {
     net::dispatch(stream_.get_executor(),
                   [self = shared_from_this(), refusal = std::move(refusal)]() mutable {
-                      self->method_ = "-";
-                      self->path_ = "-";
-                      self->started_ = std::chrono::steady_clock::now();
-                      self->refused_ = true;
-                      self->send(std::move(refusal), false);
+                      self->refusal_ = std::move(refusal);
+                      self->handshake();
                   });
 }
 
@@ -78,8 +86,37 @@ void Session::stop() {
     net::post(stream_.get_executor(), [self = shared_from_this()] {
         self->stopping_ = true;
         if (self->reading_)
-            self->stream_.cancel();
+            self->stream_.tcp().cancel();
     });
+}
+
+void Session::handshake() {
+    // A client that connects and never completes the handshake is cut like one that never
+    // sends its request.
+    stream_.tcp().expires_after(refusal_ ? std::chrono::milliseconds(kTurnAwayHandshake)
+                                         : settings_->timeout);
+    reading_ = true;
+    stream_.async_handshake(net::ssl::stream_base::server,
+                            beast::bind_front_handler(&Session::onHandshake, shared_from_this()));
+}
+
+void Session::onHandshake(beast::error_code error) {
+    reading_ = false;
+    if (error) {
+        // Not the server's fault: a client speaking plain HTTP, refusing the certificate, or gone.
+        if (!stopping_)
+            settings_->log(LogLevel::Info,
+                           "TLS handshake with " + address_ + " failed: " + error.message());
+        return close();
+    }
+    secured_ = stream_.secure();
+    if (!refusal_)
+        return read();
+    method_ = "-";
+    path_ = "-";
+    started_ = std::chrono::steady_clock::now();
+    refused_ = true;
+    send(*std::exchange(refusal_, std::nullopt), false);
 }
 
 void Session::read() {
@@ -88,7 +125,14 @@ void Session::read() {
     parser_.emplace();
     parser_->body_limit(wire::kMaxRequestBody);
     parser_->header_limit(wire::kMaxRequestHeader);
-    stream_.expires_after(settings_->timeout);
+    // The wait for a request ends in a cancel rather than the TCP stream's own timeout, which
+    // would close the socket: a TLS client is told goodbye first.
+    stream_.tcp().expires_never();
+    deadline_.expires_after(settings_->timeout);
+    deadline_.async_wait([self = shared_from_this()](beast::error_code error) {
+        if (!error && self->reading_ && self->deadline_.expiry() <= Clock::now())
+            self->stream_.tcp().cancel();
+    });
     reading_ = true;
     http::async_read(
         stream_, buffer_, *parser_,
@@ -97,6 +141,7 @@ void Session::read() {
 
 void Session::onRead(beast::error_code error) {
     reading_ = false;
+    deadline_.cancel();
     started_ = std::chrono::steady_clock::now();
     if (parser_->is_header_done()) {
         method_ = printable(view(parser_->get().method_string()), 16);
@@ -160,8 +205,7 @@ bool Session::takenForUpgrade(Request& request) {
     if (!hook || !beast::websocket::is_upgrade(request) || !hook->serves(view(request.target())))
         return false;
     settings_->log(LogLevel::Info, method_ + " " + path_ + " upgraded to WebSocket");
-    stream_.expires_never();
-    hook->take(stream_.release_socket(), std::move(request));
+    hook->take(std::move(stream_), std::move(request));
     return true;
 }
 
@@ -169,7 +213,7 @@ void Session::send(Response response, bool keepAlive) {
     response_ = std::move(response);
     response_.set(http::field::server, "ludo-server");
     response_.keep_alive(keepAlive);
-    stream_.expires_after(settings_->timeout);
+    stream_.tcp().expires_after(settings_->timeout);
     http::async_write(stream_, response_,
                       [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
                           self->onWrite(keepAlive, error);
@@ -191,27 +235,44 @@ void Session::onWrite(bool keepAlive, beast::error_code error) {
 }
 
 void Session::drainThenClose() {
+    if (secured_)
+        return sayGoodbye(&Session::drainThenClose);
     beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    stream_.expires_after(kDrainTime);
+    stream_.tcp().socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.tcp().expires_after(kDrainTime);
     drain();
 }
 
 void Session::drain() {
     buffer_.consume(buffer_.size());
-    stream_.async_read_some(buffer_.prepare(16 * 1024),
-                            [self = shared_from_this()](beast::error_code error, std::size_t size) {
-                                self->drained_ += size;
-                                if (error || self->drained_ > kMaxDrained)
-                                    return self->close();
-                                self->drain();
-                            });
+    // Below TLS, once our close_notify is sent: what the client still sends is not read for its
+    // content.
+    stream_.tcp().async_read_some(
+        buffer_.prepare(16 * 1024),
+        [self = shared_from_this()](beast::error_code error, std::size_t size) {
+            self->drained_ += size;
+            if (error || self->drained_ > kMaxDrained)
+                return self->close();
+            self->drain();
+        });
 }
 
 void Session::close() {
-    beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    if (secured_)
+        return sayGoodbye(&Session::close);
     stream_.close();
+}
+
+void Session::sayGoodbye(void (Session::*then)()) {
+    secured_ = false;
+    // Without waiting for the client's close_notify: the connection closes next either way,
+    // and a client still sending would make that wait fail. Marking the client's as received
+    // makes the shutdown complete once ours is written.
+    SSL* connection = stream_.tls()->native_handle();
+    SSL_set_shutdown(connection, SSL_get_shutdown(connection) | SSL_RECEIVED_SHUTDOWN);
+    stream_.tcp().expires_after(kTlsShutdownTime);
+    stream_.async_shutdown(
+        [next = std::bind_front(then, shared_from_this())](beast::error_code) { next(); });
 }
 
 } // namespace backend::web

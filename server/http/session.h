@@ -4,11 +4,11 @@
 #include "server/http/responses.h"
 #include "server/http/router.h"
 #include "server/http/server_log.h"
+#include "transport/stream.h"
 
-#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/parser.hpp>
 
 #include <chrono>
@@ -24,8 +24,9 @@ namespace backend::web {
 // that other services can share the backend's listening address.
 struct UpgradeHook {
     std::function<bool(std::string_view target)> serves;
-    // Gets the socket and the upgrade request, read whole; the HTTP session is then done.
-    std::function<void(boost::asio::ip::tcp::socket&& socket, Request request)> take;
+    // Gets the connection (TLS already set up when it is secure) and the upgrade request, read
+    // whole; the HTTP session is then done.
+    std::function<void(transport::Stream&& stream, Request request)> take;
 };
 
 // What every connection of one server shares.
@@ -42,11 +43,12 @@ struct SessionSettings {
 };
 
 // One client connection: reads a request, answers it, and reads the next while the client
-// keeps the connection alive. All its work runs on its own strand, one request at a time.
+// keeps the connection alive. Over TLS it first completes the handshake, and at the end tells
+// the client the session is over. All its work runs on its own strand, one request at a time.
 class Session : public std::enable_shared_from_this<Session> {
   public:
     // `place` is the connection's share of its address's quota, held while it is open.
-    Session(boost::asio::ip::tcp::socket&& socket, std::shared_ptr<const SessionSettings> settings,
+    Session(transport::Stream&& stream, std::shared_ptr<const SessionSettings> settings,
             std::optional<ConnectionQuota::Ticket> place);
 
     void run();
@@ -56,6 +58,10 @@ class Session : public std::enable_shared_from_this<Session> {
     void stop();
 
   private:
+    // The TLS handshake (a plain connection goes on at once), then the refusal in hand or the
+    // first read.
+    void handshake();
+    void onHandshake(boost::beast::error_code error);
     void read();
     void onRead(boost::beast::error_code error);
     // Answers a request that could not be read whole, then closes.
@@ -70,12 +76,17 @@ class Session : public std::enable_shared_from_this<Session> {
     // lets the refusal reach it instead of a connection reset.
     void drainThenClose();
     void drain();
+    // Over TLS, tells the client first (close_notify), waiting a moment at most.
     void close();
+    // Sends close_notify, then goes on with `then`.
+    void sayGoodbye(void (Session::*then)());
 
-    boost::beast::tcp_stream stream_;
+    transport::Stream stream_;
+    boost::asio::steady_timer deadline_; // for the request being read
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     Response response_;
+    std::optional<Response> refusal_; // what turnAway answers once the handshake is done
     std::shared_ptr<const SessionSettings> settings_;
     std::optional<ConnectionQuota::Ticket> place_;
     // What the log line of the request in hand says.
@@ -84,7 +95,8 @@ class Session : public std::enable_shared_from_this<Session> {
     std::string path_;
     std::chrono::steady_clock::time_point started_;
     std::size_t drained_ = 0;
-    bool reading_ = false;
+    bool reading_ = false; // a read or the handshake is in progress
+    bool secured_ = false; // the TLS handshake is done and no close_notify sent yet
     bool refused_ = false;
     bool stopping_ = false;
 };

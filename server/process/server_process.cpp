@@ -91,6 +91,11 @@ void ServerProcess::kill9() {
     waitForExit();
 }
 
+void ServerProcess::hangUp() {
+    if (pid_ > 0)
+        ::kill(pid_, SIGHUP);
+}
+
 int ServerProcess::terminate() {
     if (pid_ <= 0)
         return -1;

@@ -28,6 +28,8 @@ class ServerProcess {
 
     // SIGKILL: no chance to finish anything; returns once the process is gone.
     void kill9();
+    // SIGHUP: the server loads its TLS certificate again and goes on serving.
+    void hangUp();
     // SIGTERM, then waits; the exit status, or 128 + the signal that ended it (-1 when the
     // process had already been ended).
     int terminate();

@@ -27,16 +27,16 @@ bool RealtimeService::serves(std::string_view target) {
     return path == kRoomsPath || path == kChatPath;
 }
 
-void RealtimeService::upgrade(net::ip::tcp::socket&& socket, UpgradeRequest request) {
+void RealtimeService::upgrade(transport::Stream&& stream, UpgradeRequest request) {
     HubPort& port =
         pathOf(std::string_view(request.target().data(), request.target().size())) == kRoomsPath
             ? static_cast<HubPort&>(rooms_)
             : static_cast<HubPort&>(chat_);
     boost::beast::error_code unknown;
     std::optional<backend::web::ConnectionQuota::Ticket> place =
-        quota_.take(socket.remote_endpoint(unknown).address());
+        quota_.take(stream.tcp().socket().remote_endpoint(unknown).address());
     const bool refused = !place;
-    auto session = std::make_shared<WsSession>(std::move(socket), port, std::move(place));
+    auto session = std::make_shared<WsSession>(std::move(stream), port, std::move(place));
     bool full = false;
     {
         std::lock_guard lock(sessionsMutex_);
@@ -66,7 +66,10 @@ void RealtimeService::stop() {
         stopped_ = true;
         sessions = sessions_;
     }
-    net::post(timer_.get_executor(), [self = shared_from_this()] { self->timer_.cancel(); });
+    net::post(timer_.get_executor(), [self = shared_from_this()] {
+        self->ticking_ = false;
+        self->timer_.cancel();
+    });
     for (const auto& weak : sessions)
         if (const auto session = weak.lock())
             session->stop("The server is shutting down; reconnect later.");
@@ -81,7 +84,8 @@ std::size_t RealtimeService::openSessions() {
 void RealtimeService::scheduleTick() {
     timer_.expires_after(tickInterval_);
     timer_.async_wait([self = shared_from_this()](boost::beast::error_code error) {
-        if (error)
+        // A tick already due when the stop came completes without an error.
+        if (error || !self->ticking_)
             return;
         self->rooms_.tick();
         self->chat_.tick();

@@ -39,8 +39,9 @@ class RealtimeService : public std::enable_shared_from_this<RealtimeService> {
 
     // Whether `target` is one of the services' paths.
     static bool serves(std::string_view target);
-    // Hands an upgrade request for kRoomsPath or kChatPath, read whole, to a new session.
-    void upgrade(boost::asio::ip::tcp::socket&& socket, UpgradeRequest request);
+    // Hands an upgrade request for kRoomsPath or kChatPath, read whole from `stream` (plain, or
+    // TLS with its handshake done), to a new session.
+    void upgrade(transport::Stream&& stream, UpgradeRequest request);
 
     void start();
     // Stops the timer and closes every connection. Safe from any thread.
@@ -54,6 +55,7 @@ class RealtimeService : public std::enable_shared_from_this<RealtimeService> {
     RoomDriver rooms_;
     ChatDriver chat_;
     boost::asio::steady_timer timer_;
+    bool ticking_ = true; // on the timer's strand
     std::chrono::milliseconds tickInterval_;
     backend::web::ConnectionQuota quota_;
     const std::size_t maxConnections_;

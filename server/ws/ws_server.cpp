@@ -37,30 +37,31 @@ void readUpgrade(std::shared_ptr<RealtimeService> service, tcp::socket socket) {
     reading->parser.header_limit(kMaxUpgradeHeader);
     reading->parser.body_limit(0);
     reading->stream.expires_after(kHandshakeTimeout);
-    http::async_read(
-        reading->stream, reading->buffer, reading->parser,
-        [service, reading](beast::error_code error, std::size_t) {
-            if (error)
-                return;
-            UpgradeRequest request = reading->parser.release();
-            if (beast::websocket::is_upgrade(request) &&
-                RealtimeService::serves(
-                    std::string_view(request.target().data(), request.target().size()))) {
-                reading->stream.expires_never();
-                return service->upgrade(reading->stream.release_socket(), std::move(request));
-            }
-            reading->refusal = {http::status::not_found, request.version()};
-            reading->refusal.set(http::field::content_type, "text/plain");
-            reading->refusal.body() =
-                "Only WebSocket upgrades to /v1/rooms and /v1/chat are served here.";
-            reading->refusal.keep_alive(false);
-            reading->refusal.prepare_payload();
-            http::async_write(
-                reading->stream, reading->refusal, [reading](beast::error_code, std::size_t) {
-                    beast::error_code ignored;
-                    reading->stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
-                });
-        });
+    http::async_read(reading->stream, reading->buffer, reading->parser,
+                     [service, reading](beast::error_code error, std::size_t) {
+                         if (error)
+                             return;
+                         UpgradeRequest request = reading->parser.release();
+                         if (beast::websocket::is_upgrade(request) &&
+                             RealtimeService::serves(std::string_view(request.target().data(),
+                                                                      request.target().size()))) {
+                             reading->stream.expires_never();
+                             return service->upgrade(transport::Stream(std::move(reading->stream)),
+                                                     std::move(request));
+                         }
+                         reading->refusal = {http::status::not_found, request.version()};
+                         reading->refusal.set(http::field::content_type, "text/plain");
+                         reading->refusal.body() =
+                             "Only WebSocket upgrades to /v1/rooms and /v1/chat are served here.";
+                         reading->refusal.keep_alive(false);
+                         reading->refusal.prepare_payload();
+                         http::async_write(reading->stream, reading->refusal,
+                                           [reading](beast::error_code, std::size_t) {
+                                               beast::error_code ignored;
+                                               reading->stream.socket().shutdown(
+                                                   tcp::socket::shutdown_both, ignored);
+                                           });
+                     });
 }
 
 } // namespace

@@ -33,13 +33,13 @@ websocket::close_reason closeReason(websocket::close_code code, std::string reas
 
 } // namespace
 
-WsSession::WsSession(net::ip::tcp::socket&& socket, HubPort& port,
+WsSession::WsSession(transport::Stream&& stream, HubPort& port,
                      std::optional<backend::web::ConnectionQuota::Ticket> place)
-    : ws_(std::move(socket)), timer_(ws_.get_executor()), port_(port), place_(std::move(place)) {
+    : ws_(std::move(stream)), timer_(ws_.get_executor()), port_(port), place_(std::move(place)) {
     // Events are small and must go out at once: without this, Nagle's algorithm and delayed
     // acknowledgements hold them back for tens of milliseconds.
     beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().set_option(net::ip::tcp::no_delay(true), ignored);
+    ws_.next_layer().tcp().socket().set_option(net::ip::tcp::no_delay(true), ignored);
 }
 
 void WsSession::run(UpgradeRequest request) {
@@ -236,8 +236,7 @@ void WsSession::finish() {
     timer_.cancel();
     if (session_)
         port_.close(*std::exchange(session_, std::nullopt));
-    beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().close(ignored);
+    ws_.next_layer().close();
 }
 
 } // namespace realtime::ws

@@ -2,11 +2,10 @@
 
 #include "server/http/connection_quota.h"
 #include "server/ws/hub_port.h"
+#include "transport/stream.h"
 
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/websocket/stream.hpp>
@@ -32,8 +31,9 @@ class WsSession final : public Outbox, public std::enable_shared_from_this<WsSes
     // largest frames. A client that lets more pile up reads too slowly and is closed.
     static constexpr std::size_t kMaxQueuedBytes = 256 * 1024;
 
-    // `place` is the connection's share of its address's quota, held while it is open.
-    WsSession(boost::asio::ip::tcp::socket&& socket, HubPort& port,
+    // `stream` is plain or TLS with its handshake done. `place` is the connection's share of its
+    // address's quota, held while it is open.
+    WsSession(transport::Stream&& stream, HubPort& port,
               std::optional<backend::web::ConnectionQuota::Ticket> place);
 
     // Completes the handshake of an upgrade request already read.
@@ -63,7 +63,7 @@ class WsSession final : public Outbox, public std::enable_shared_from_this<WsSes
     // The connection is over: the hub hears of it once.
     void finish();
 
-    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    boost::beast::websocket::stream<transport::Stream> ws_;
     boost::beast::flat_buffer buffer_;
     boost::asio::steady_timer timer_; // the next ping; once closing, the deadline to close
 

@@ -1,7 +1,8 @@
 # Runs the built ludo-server as an operator would with arguments it must refuse: each refusal
-# is one line on standard error naming the problem, with exit status 2 (1 for a data folder it
-# cannot use), and --help explains every flag.
-#   cmake -DLUDO_SERVER=<path of ludo-server> -DWORK_DIR=<scratch folder> -P ludo_server_cli_test.cmake
+# is one line on standard error naming the problem, with exit status 2 (1 for a data folder or
+# a certificate it cannot use), and --help explains every flag.
+#   cmake -DLUDO_SERVER=<path of ludo-server> -DOPENSSL=<path of openssl> -DWORK_DIR=<scratch folder>
+#         -P ludo_server_cli_test.cmake
 
 function(run_server expected_status)
   execute_process(COMMAND ${LUDO_SERVER} ${ARGN} TIMEOUT 20
@@ -19,7 +20,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../cli_checks.cmake)
 run_server(0 --help)
 foreach(flag --data --listen --title --realtime-app --chat-app --app-version --threads --heartbeat
              --hash-threads --account-failures --address-failures --new-accounts
-             --max-connections-per-address 1011 1012 --help SIGTERM)
+             --max-connections-per-address --tls-cert --tls-key 1011 1012 --help SIGTERM SIGHUP)
   string(FIND "${out}" "${flag}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "--help does not explain ${flag}:\n${out}")
@@ -75,3 +76,25 @@ expect_refusal("--data needs a value")
 file(WRITE "${WORK_DIR}/not-a-folder" "")
 run_server(1 --data "${WORK_DIR}/not-a-folder" --listen 127.0.0.1:0)
 expect_refusal("not-a-folder")
+
+# TLS: the certificate and its key go together, and a key other users may read is refused
+# before anything is served.
+run_server(2 --data "${data}" --tls-cert "${WORK_DIR}/server.pem")
+expect_refusal("--tls-cert FILE needs --tls-key FILE")
+run_server(2 --data "${data}" --tls-key "${WORK_DIR}/server.key")
+expect_refusal("--tls-key FILE needs --tls-cert FILE")
+execute_process(COMMAND ${OPENSSL} req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes
+                        -keyout "${WORK_DIR}/server.key" -out "${WORK_DIR}/server.pem" -days 1
+                        -subj /CN=localhost
+  RESULT_VARIABLE made OUTPUT_QUIET ERROR_QUIET)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "openssl could not make a test certificate (status ${made})")
+endif()
+file(CHMOD "${WORK_DIR}/server.key" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+run_server(1 --data "${data}" --listen 127.0.0.1:0 --tls-cert "${WORK_DIR}/server.pem"
+           --tls-key "${WORK_DIR}/server.key")
+expect_refusal("may be read by other users (mode 0644)")
+file(CHMOD "${WORK_DIR}/server.key" PERMISSIONS OWNER_READ OWNER_WRITE)
+run_server(1 --data "${data}" --listen 127.0.0.1:0 --tls-cert "${WORK_DIR}/absent.pem"
+           --tls-key "${WORK_DIR}/server.key")
+expect_refusal("absent.pem")

@@ -509,7 +509,8 @@ TEST(WsSessionFailure, AFailureInsideIsToldAndClosesSoTheSeatIsFreedAtOnce) {
         beast::flat_buffer buffer;
         realtime::ws::UpgradeRequest request;
         beast::http::read(socket, buffer, request);
-        std::make_shared<realtime::ws::WsSession>(std::move(socket), hub, std::nullopt)
+        std::make_shared<realtime::ws::WsSession>(
+            transport::Stream(beast::tcp_stream(std::move(socket))), hub, std::nullopt)
             ->run(std::move(request));
         try {
             io.run();
@@ -576,6 +577,31 @@ TEST(WsTransportQuota, ManyAddressesTogetherMeetTheServersLimit) {
               "The server is full; try again in a moment.");
     rooms.connect("AAAA000000000009");
     rooms.expect("ConnectedToMaster");
+}
+
+// The hubs' timer may be due at the very moment the stop comes; it must not start again after.
+// Its thread, which runs nothing else, then returns (ludo-server joins it before exiting).
+TEST(RealtimeServiceStop, TheTimerEndsWhenTheStopMeetsADueTick) {
+    realtime::ws::RealtimeServiceConfig config = testConfig(10s);
+    config.tickInterval = 0ms;
+    for (int round = 0; round < 200; ++round) {
+        net::io_context io;
+        const auto service = std::make_shared<realtime::ws::RealtimeService>(io, config);
+        service->start();
+        std::atomic<bool> returned = false;
+        std::thread running([&] {
+            io.run();
+            returned = true;
+        });
+        std::this_thread::sleep_for(std::chrono::microseconds(round % 7 * 50));
+        service->stop();
+        for (int i = 0; i < 200 && !returned; ++i)
+            std::this_thread::sleep_for(5ms);
+        const bool ended = returned;
+        io.stop();
+        running.join();
+        ASSERT_TRUE(ended) << "the timer went on after the stop, in round " << round;
+    }
 }
 
 } // namespace
