@@ -42,7 +42,8 @@ LoadClient::Reply LoadClient::call(const std::string& name, const nlohmann::json
                              [&](beast::error_code read, std::size_t) { result = read; });
         });
     };
-    if (!connected_) {
+    const bool fresh = !connected_;
+    if (fresh) {
         try {
             stream_.emplace(
                 transport::clientStream(beast::tcp_stream(io_), server_.tls, server_.host));
@@ -85,6 +86,10 @@ LoadClient::Reply LoadClient::call(const std::string& name, const nlohmann::json
         if (failure.empty())
             failure = "the request to " + server_.url() +
                       " failed: " + (result ? result->message() : std::string("no end in time"));
+        // A TLS server ends a plain connection without a word.
+        if (fresh && !server_.secure() && result == beast::error_code(http::error::end_of_stream))
+            failure +=
+                "; if the server serves TLS there, give --server https://" + server_.hostAndPort();
         return {false, 0, {}, failure};
     }
     connected_ = response.keep_alive();
