@@ -19,17 +19,18 @@ constexpr std::string_view kUsage =
                         [--app-version V] [--wrong-sign-ins N]
                         [--server URL [--ca FILE] | --tls] [--server-cpus LIST]
 
-Load on the room service of ludo-server over loopback WebSocket, plain or TLS. For each room count R it
-signs in 4*R guests and puts them in R rooms of four (not timed); then each client raises E
-events a second for S seconds, spread evenly, and the hub relays each to the three other
-members of its room. Prints per room count the events raised and delivered per second and
-the relay latency from sending to receiving (p50, p99 and largest, in milliseconds), and
+Load on the room service of ludo-server over loopback WebSocket, plain or TLS. For each room
+count R it signs in 4*R guests and puts them in R rooms of four (not timed); then each client
+raises E events a second for S seconds, spread evenly, and the hub relays each to the three
+other members of its room. Prints per room count the events raised and delivered per second
+and the relay latency from sending to receiving (p50, p99 and largest, in milliseconds), and
 counts as errors events lost, out of order or refused. The ladder stops after the first step
 whose p99 is 50 ms or more or that had errors; the last line names the most rooms held with
 p99 under 50 ms and no errors. For the server it starts, each line also shows the server's
 CPU time (user and system) during the timed phase: as a share of one core, and in
-microseconds per event raised (each relayed to three members). Exit status: 0 when every step ran without errors, 1 when a
-step had errors or could not be set up, 2 for a bad argument.
+microseconds per event raised (each relayed to three members). Exit status: 0 when every
+step ran without errors, 1 when a step had errors or could not be set up, 2 for a bad
+argument.
 
   --rooms R[,R...]    room counts to run, one after another, each 1 to 1000 (default
                       10,25,50,100,200,400,600,800,1000); the hub holds at most 1000 rooms
