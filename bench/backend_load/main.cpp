@@ -1,11 +1,12 @@
-// bench_backend_load: concurrent clients against ludo-server over loopback. Each client signs
-// in as a guest, then alternates writing its own user data and reading another client's, for a
-// bounded number of operations and time. Prints operations per second and latency percentiles
-// per client count.
+// bench_backend_load: concurrent clients against ludo-server over loopback, plain or TLS. Each
+// client signs in as a guest, then alternates writing its own user data and reading another
+// client's, for a bounded number of operations and time. Prints operations per second, latency
+// percentiles and the server's CPU time per operation, per client count.
 
 #include "apps/flag_table.h"
-#include "load_client.h"
-#include "server/process/server_process.h"
+#include "bench/common/load_client.h"
+#include "bench/common/measured_server.h"
+#include "bench/common/server_cpu.h"
 
 #include "wire/backend_messages.h"
 #include "wire/json_codec.h"
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -29,35 +29,35 @@
 
 namespace {
 
-namespace net = boost::asio;
 namespace wire = backend::wire;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kUsage =
-    R"(Usage: bench_backend_load [--clients N[,N...]] [--ops N] [--seconds S] [--server HOST:PORT]
-                          [--title ID] [--server-threads N]
+    R"(Usage: bench_backend_load [--clients N[,N...]] [--ops N] [--seconds S] [--title ID]
+                          [--server-threads N]
+                          [--server URL [--ca FILE] | --tls] [--server-cpus LIST]
 
-Runs N concurrent clients (one thread each) against ludo-server over loopback: each signs in
-as a new guest, then alternates UpdateUserData of its own data and GetUserData of another
-client's, until it has made --ops operations or --seconds have passed. Prints, per client
-count, the operations per second of all clients together, the p50, p99 and largest latency of
-one operation, and the p50 and p99 of writes and reads apart (all in milliseconds).
+Runs N concurrent clients (one thread each) against ludo-server over loopback, plain or TLS:
+each signs in as a new guest, then alternates UpdateUserData of its own data and GetUserData
+of another client's, until it has made --ops operations or --seconds have passed. Prints, per
+client count, the operations per second of all clients together, the p50, p99 and largest
+latency of one operation, and the p50 and p99 of writes and reads apart (all in
+milliseconds). For the server it starts, each line also shows the server's CPU time (user and
+system) while the operations ran: as a share of one core, and in microseconds per operation.
+Each client keeps one connection, so a TLS run makes a handshake per client before timing.
 
   --clients N[,N...]  client counts to run, one after another (default 1,4,16)
   --ops N             operations per client, 1 to 1000000 (default 2000)
   --seconds S         time limit of each run, 1 to 600 (default 20)
-  --server HOST:PORT  a running server on a loopback address; by default the benchmark starts
-                      its own ludo-server on a fresh data folder and stops it at the end
   --title ID          the backend title id the clients sign in to (default 4A7E1)
   --server-threads N  IO threads of the server it starts, 1 to 64 (default 4)
-  --help              shows this text
 )";
 
 struct Options {
     std::vector<int> clientCounts{1, 4, 16};
     int ops = 2000;
     int seconds = 20;
-    std::optional<net::ip::tcp::endpoint> server;
+    ServerChoice server;
     std::string title = "4A7E1";
     int serverThreads = 4;
 };
@@ -84,10 +84,10 @@ int number(std::string_view text, int low, int high, const char* flag) {
 }
 
 Options parse(int argc, char** argv) {
-    constexpr flag_table::Flag kFlags[] = {{"--clients"}, {"--ops"},    {"--seconds"},
-                                           {"--title"},   {"--server"}, {"--server-threads"}};
+    constexpr flag_table::Flag kFlags[] = {
+        {"--clients"}, {"--ops"}, {"--seconds"}, {"--title"}, {"--server-threads"}};
     const flag_table::GivenFlags given =
-        flag_table::readFlagsOrExit(argc, argv, kFlags, "bench_backend_load", kUsage);
+        readBenchFlags(argc, argv, kFlags, "bench_backend_load", kUsage);
     Options options;
     if (const auto value = given.value("--clients")) {
         options.clientCounts.clear();
@@ -106,22 +106,13 @@ Options parse(int argc, char** argv) {
         options.title = std::string(*value);
     if (const auto value = given.value("--server-threads"))
         options.serverThreads = number(*value, 1, 64, "--server-threads");
-    if (const auto value = given.value("--server")) {
-        const std::size_t colon = value->rfind(':');
-        boost::system::error_code bad;
-        const auto address = net::ip::make_address(std::string(value->substr(0, colon)), bad);
-        // Load goes to this machine only.
-        if (colon == std::string_view::npos || bad || !address.is_loopback())
-            refuse("--server wants a loopback HOST:PORT such as 127.0.0.1:7350");
-        options.server = net::ip::tcp::endpoint(
-            address,
-            static_cast<unsigned short>(number(value->substr(colon + 1), 1, 65535, "--server")));
-    }
+    options.server = chooseServer(given, "bench_backend_load");
     return options;
 }
 
 std::string describe(const LoadClient::Reply& reply) {
-    return reply.answered ? std::to_string(reply.status) + " " + reply.body.dump() : "no answer";
+    return reply.answered ? std::to_string(reply.status) + " " + reply.body.dump()
+                          : "no answer: " + reply.failure;
 }
 
 // Signs a client in as a new guest; its player id, or empty after printing why not.
@@ -169,11 +160,11 @@ double percentile(const std::vector<double>& sorted, double share) {
 }
 
 // One run with `count` clients; false when the clients could not sign in.
-bool run(const net::ip::tcp::endpoint& server, int count, const Options& options, int runNumber) {
+bool run(const MeasuredServer& server, int count, const Options& options, int runNumber) {
     std::vector<std::unique_ptr<LoadClient>> clients;
     std::vector<std::string> ids;
     for (int i = 0; i < count; ++i) {
-        clients.push_back(std::make_unique<LoadClient>(server, std::chrono::seconds(10)));
+        clients.push_back(std::make_unique<LoadClient>(server.target(), std::chrono::seconds(10)));
         ids.push_back(signIn(*clients.back(), options.title,
                              "load-" + std::to_string(::getpid()) + "-" +
                                  std::to_string(runNumber) + "-" + std::to_string(i)));
@@ -182,6 +173,7 @@ bool run(const net::ip::tcp::endpoint& server, int count, const Options& options
     }
     std::vector<ClientResult> results(static_cast<std::size_t>(count));
     std::vector<std::thread> threads;
+    const std::optional<double> cpuBefore = server.cpuSeconds();
     const auto started = Clock::now();
     const auto deadline = started + std::chrono::seconds(options.seconds);
     for (int i = 0; i < count; ++i) {
@@ -193,6 +185,9 @@ bool run(const net::ip::tcp::endpoint& server, int count, const Options& options
     for (std::thread& thread : threads)
         thread.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const std::optional<double> cpuAfter = server.cpuSeconds();
+    const std::optional<double> cpu =
+        cpuBefore && cpuAfter ? std::optional(*cpuAfter - *cpuBefore) : std::nullopt;
 
     std::vector<double> all, writes, reads;
     int errors = 0;
@@ -208,10 +203,11 @@ bool run(const net::ip::tcp::endpoint& server, int count, const Options& options
     all.insert(all.end(), reads.begin(), reads.end());
     for (std::vector<double>* latencies : {&all, &writes, &reads})
         std::sort(latencies->begin(), latencies->end());
-    std::printf("%8d %9zu %9.2f %10.0f %8.3f %8.3f %8.2f %9.3f %9.3f %9.3f %9.3f %7d\n", count,
+    std::printf("%8d %9zu %9.2f %10.0f %8.3f %8.3f %8.2f %9.3f %9.3f %9.3f %9.3f %7d %s\n", count,
                 all.size(), seconds, double(all.size()) / seconds, percentile(all, 0.50),
                 percentile(all, 0.99), all.empty() ? 0.0 : all.back(), percentile(writes, 0.50),
-                percentile(writes, 0.99), percentile(reads, 0.50), percentile(reads, 0.99), errors);
+                percentile(writes, 0.99), percentile(reads, 0.50), percentile(reads, 0.99), errors,
+                cpuColumns(cpu, seconds, std::int64_t(all.size())).c_str());
     if (!firstError.empty())
         std::printf("         first error: %s\n", firstError.c_str());
     return true;
@@ -221,48 +217,15 @@ bool run(const net::ip::tcp::endpoint& server, int count, const Options& options
 
 int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
-    std::unique_ptr<ServerProcess> ownServer;
-    std::filesystem::path dataDir;
-    net::ip::tcp::endpoint server;
-    if (options.server) {
-        server = *options.server;
-    } else {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ludo-load-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            refuse("cannot make a temporary data folder");
-        dataDir = pattern;
-        try {
-            ownServer = std::make_unique<ServerProcess>(
-                LUDO_SERVER_BINARY,
-                std::vector<std::string>{
-                    "--data", (dataDir / "data").string(), "--listen", "127.0.0.1:0", "--title",
-                    options.title, "--threads", std::to_string(options.serverThreads),
-                    // Every client comes from this machine's address.
-                    "--new-accounts", "0", "--max-connections-per-address", "65535"},
-                "/dev/null");
-        } catch (const std::exception& failure) {
-            std::cerr << "bench_backend_load: " << failure.what() << '\n';
-            return 1;
-        }
-        server = {net::ip::make_address_v4("127.0.0.1"), ownServer->port()};
-    }
-    const std::string started =
-        ownServer ? " (started here, " + std::to_string(options.serverThreads) + " IO threads)"
-                  : "";
-    std::printf("server %s:%u%s, %d operations per client, at most %d s per run\n",
-                server.address().to_string().c_str(), server.port(), started.c_str(), options.ops,
-                options.seconds);
-    std::printf("%8s %9s %9s %10s %8s %8s %8s %9s %9s %9s %9s %7s\n", "clients", "ops", "seconds",
-                "ops/s", "p50 ms", "p99 ms", "max ms", "write p50", "write p99", "read p50",
-                "read p99", "errors");
+    const auto server = measuredServerOrExit("bench_backend_load", options.server,
+                                             options.serverThreads, {"--title", options.title});
+    std::printf("server %s\n", server->describe().c_str());
+    std::printf("%d operations per client, at most %d s per run\n", options.ops, options.seconds);
+    std::printf("%8s %9s %9s %10s %8s %8s %8s %9s %9s %9s %9s %7s %8s %9s\n", "clients", "ops",
+                "seconds", "ops/s", "p50 ms", "p99 ms", "max ms", "write p50", "write p99",
+                "read p50", "read p99", "errors", "srv cpu%", "us/op");
     bool ok = true;
     for (std::size_t i = 0; i < options.clientCounts.size() && ok; ++i)
-        ok = run(server, options.clientCounts[i], options, int(i));
-    if (ownServer) {
-        ownServer->terminate();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir, ignored);
-    }
+        ok = run(*server, options.clientCounts[i], options, int(i));
     return ok ? 0 : 1;
 }

@@ -231,7 +231,8 @@ int run(int seconds, Attack attack, const std::string& binary,
         {"--data", (folder / "data").string(), "--listen", "127.0.0.1:0", "--new-accounts", "0"},
         folder / "server.log");
     const net::ip::tcp::endpoint endpoint{net::ip::make_address_v4("127.0.0.1"), server.port()};
-    GuestPool pool(GuestPool::Settings{endpoint, std::string(build_settings::playFabTitleId),
+    GuestPool pool(GuestPool::Settings{BenchServer::plain(endpoint),
+                                       std::string(build_settings::playFabTitleId),
                                        std::string(build_settings::photonAppId), 8});
     pool.reserve(kLobbyClients + kRooms + 1);
     const std::vector<Guest>& guests = pool.guests();

@@ -1,6 +1,6 @@
 #include "guest_pool.h"
 
-#include "bench/backend_load/load_client.h"
+#include "bench/common/load_client.h"
 #include "wire/backend_messages.h"
 #include "wire/json_codec.h"
 
@@ -23,8 +23,7 @@ constexpr std::chrono::seconds kRequestTimeout{10};
 // The answer's "data", or a description of what came instead.
 nlohmann::json dataOf(const LoadClient::Reply& reply, const char* operation) {
     if (!reply.answered)
-        throw std::runtime_error(std::string(operation) +
-                                 " got no answer (is a server listening there?)");
+        throw std::runtime_error(std::string(operation) + " got no answer: " + reply.failure);
     if (reply.status != 200 || !reply.body.is_object() || !reply.body.contains("data"))
         throw std::runtime_error(std::string(operation) + " answered " +
                                  std::to_string(reply.status) + " " +

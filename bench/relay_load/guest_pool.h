@@ -1,6 +1,6 @@
 #pragma once
 
-#include <boost/asio/ip/tcp.hpp>
+#include "bench/common/bench_server.h"
 
 #include <cstddef>
 #include <string>
@@ -17,7 +17,7 @@ struct Guest {
 class GuestPool {
   public:
     struct Settings {
-        boost::asio::ip::tcp::endpoint server;
+        BenchServer server;
         std::string title;       // backend title id
         std::string realtimeApp; // the application id the tokens are asked for
         int connections = 4;     // sign-ins made side by side

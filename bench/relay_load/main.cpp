@@ -4,8 +4,9 @@
 // order. Prints events per second and latency percentiles per room count, and the most rooms
 // held with p99 under 50 ms.
 
+#include "bench/common/measured_server.h"
+#include "bench/common/server_cpu.h"
 #include "guest_pool.h"
-#include "local_server.h"
 #include "relay_flags.h"
 #include "relay_step.h"
 #include "sign_in_storm.h"
@@ -43,10 +44,12 @@ bool allowOpenFiles(rlim_t needed) {
 }
 
 void printStep(const StepResult& step, int seconds) {
-    std::printf("%6d %8d %8.2f %10.0f %12.0f %8.3f %8.3f %8.2f %7lld\n", step.rooms, step.clients,
-                step.setupSeconds, double(step.raised) / seconds, double(step.delivered) / seconds,
-                step.latency.percentileMs(0.50), step.latency.percentileMs(0.99),
-                step.latency.maxMs(), static_cast<long long>(step.errors()));
+    std::printf(
+        "%6d %8d %8.2f %10.0f %12.0f %8.3f %8.3f %8.2f %7lld %s\n", step.rooms, step.clients,
+        step.setupSeconds, double(step.raised) / seconds, double(step.delivered) / seconds,
+        step.latency.percentileMs(0.50), step.latency.percentileMs(0.99), step.latency.maxMs(),
+        static_cast<long long>(step.errors()),
+        cpuColumns(step.serverCpuSeconds, step.timedSeconds, step.raised - step.refused).c_str());
     if (step.errors() != 0)
         std::printf(
             "       errors: %lld lost (still missing %lld s after the last was raised), %lld "
@@ -62,30 +65,19 @@ void printStep(const StepResult& step, int seconds) {
 int main(int argc, char** argv) {
     const RelayOptions options = parseRelayFlags(argc, argv);
     const int mostRooms = *std::max_element(options.rooms.begin(), options.rooms.end());
-    if (!allowOpenFiles(rlim_t(mostRooms * kRoomSize * (options.server ? 1 : 2) + 256)))
+    if (!allowOpenFiles(rlim_t(mostRooms * kRoomSize * (options.server.running ? 1 : 2) + 256)))
         return 1;
-    std::optional<LocalServer> ownServer;
-    try {
-        if (!options.server)
-            ownServer.emplace(std::vector<std::string>{
-                "--title", options.title, "--realtime-app", options.realtimeApp, "--app-version",
-                options.appVersion, "--threads", std::to_string(options.serverThreads),
-                // Every guest comes from this machine's address.
-                "--new-accounts", "0", "--max-connections-per-address", "65535"});
-    } catch (const std::exception& failure) {
-        std::cerr << "bench_relay_load: " << failure.what() << '\n';
-        return 1;
-    }
-    const boost::asio::ip::tcp::endpoint server =
-        ownServer ? ownServer->endpoint() : *options.server;
-    const std::string started =
-        ownServer ? " (started here, " + std::to_string(options.serverThreads) + " IO threads)"
-                  : "";
-    std::printf("server %s:%u%s, %d events/s per client for %d s per step, %d client threads\n",
-                server.address().to_string().c_str(), server.port(), started.c_str(), options.rate,
+    const auto measured =
+        measuredServerOrExit("bench_relay_load", options.server, options.serverThreads,
+                             {"--title", options.title, "--realtime-app", options.realtimeApp,
+                              "--app-version", options.appVersion});
+    const BenchServer& server = measured->target();
+    std::printf("server %s\n", measured->describe().c_str());
+    std::printf("%d events/s per client for %d s per step, %d client threads\n", options.rate,
                 options.seconds, options.clientThreads);
-    std::printf("%6s %8s %8s %10s %12s %8s %8s %8s %7s\n", "rooms", "clients", "setup s",
-                "raised/s", "delivered/s", "p50 ms", "p99 ms", "max ms", "errors");
+    std::printf("%6s %8s %8s %10s %12s %8s %8s %8s %7s %8s %9s\n", "rooms", "clients", "setup s",
+                "raised/s", "delivered/s", "p50 ms", "p99 ms", "max ms", "errors", "srv cpu%",
+                "us/event");
     std::fflush(stdout);
 
     GuestPool guests({server, options.title, options.realtimeApp, options.clientThreads});
@@ -104,6 +96,7 @@ int main(int argc, char** argv) {
     // Under the storm a server may not answer in time: it starts once the first rooms are set
     // up, and lasts to the end.
     settings.beforeTimedPhase = [&storm] { storm->start(); };
+    settings.serverCpu = [&measured] { return measured->cpuSeconds(); };
     int held = 0;
     bool clean = true;
     for (std::size_t i = 0; i < options.rooms.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "relay_client.h"
 
 #include "server/ws/realtime_service.h"
+#include "transport/client_tls.h"
 #include "wire/frame_codec.h"
 
 #include <boost/beast/core/bind_handler.hpp>
@@ -28,36 +29,49 @@ constexpr std::chrono::seconds kIdleTimeout{8};
 RelayClient::RelayClient(net::io_context& io, const RelayTarget& target, Guest guest, int roomSize,
                          Clock::time_point epoch, ClientListener& listener,
                          DeliveryCounters& deliveries, LatencyHistogram& latency)
-    : ws_(io), timer_(io), target_(target), guest_(std::move(guest)), roomSize_(roomSize),
-      epoch_(epoch), listener_(listener), deliveries_(deliveries), latency_(latency) {}
+    : ws_(transport::clientStream(beast::tcp_stream(io), target.server.tls, target.server.host)),
+      timer_(io), target_(target), guest_(std::move(guest)), roomSize_(roomSize), epoch_(epoch),
+      listener_(listener), deliveries_(deliveries), latency_(latency) {}
 
 void RelayClient::connect() {
-    beast::get_lowest_layer(ws_).expires_after(target_.handshakeTimeout);
-    beast::get_lowest_layer(ws_).async_connect(
-        target_.server, beast::bind_front_handler(&RelayClient::onConnect, shared_from_this()));
+    ws_.next_layer().tcp().expires_after(target_.handshakeTimeout);
+    ws_.next_layer().tcp().async_connect(
+        target_.server.endpoint,
+        beast::bind_front_handler(&RelayClient::onConnect, shared_from_this()));
 }
 
 void RelayClient::onConnect(beast::error_code error) {
     if (error || stage_ == Stage::Closing) {
         if (stage_ != Stage::Closing)
-            problem("cannot connect to " + target_.server.address().to_string() + ":" +
-                    std::to_string(target_.server.port()) + ": " + error.message());
+            problem("cannot connect to " + target_.server.url() + ": " + error.message());
         return finish();
     }
-    auto& tcp = beast::get_lowest_layer(ws_);
     // Events are small frames; waiting to fill a segment would only add latency.
     beast::error_code ignored;
-    tcp.socket().set_option(net::ip::tcp::no_delay(true), ignored);
-    tcp.expires_never();
+    ws_.next_layer().tcp().socket().set_option(net::ip::tcp::no_delay(true), ignored);
+    // Plain completes at once.
+    ws_.next_layer().async_handshake(
+        net::ssl::stream_base::client,
+        beast::bind_front_handler(&RelayClient::onTlsHandshake, shared_from_this()));
+}
+
+void RelayClient::onTlsHandshake(beast::error_code error) {
+    if (error || stage_ == Stage::Closing) {
+        if (stage_ != Stage::Closing)
+            problem(ws_.next_layer().tls()
+                        ? transport::handshakeFailure(*ws_.next_layer().tls(), error,
+                                                      target_.server.url())
+                        : error.message());
+        return finish();
+    }
+    ws_.next_layer().tcp().expires_never();
     websocket::stream_base::timeout timeouts;
     timeouts.handshake_timeout = target_.handshakeTimeout;
     timeouts.idle_timeout = kIdleTimeout;
     timeouts.keep_alive_pings = true;
     ws_.set_option(timeouts);
     ws_.read_message_max(wire::kMaxFrameBytes);
-    ws_.async_handshake(target_.server.address().to_string() + ":" +
-                            std::to_string(target_.server.port()),
-                        std::string(realtime::ws::kRoomsPath),
+    ws_.async_handshake(target_.server.hostAndPort(), std::string(realtime::ws::kRoomsPath),
                         beast::bind_front_handler(&RelayClient::onHandshake, shared_from_this()));
 }
 
@@ -140,7 +154,7 @@ void RelayClient::close() {
     if (!queue_.empty())
         queue_.resize(1);
     if (!open_)
-        return beast::get_lowest_layer(ws_).cancel();
+        return ws_.next_layer().tcp().cancel();
     if (queue_.empty())
         startClose();
 }
@@ -313,7 +327,6 @@ void RelayClient::finish() {
         return;
     stage_ = Stage::Done;
     timer_.cancel();
-    beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().close(ignored);
+    ws_.next_layer().close();
     listener_.closed(*this);
 }

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "bench/common/bench_server.h"
 #include "guest_pool.h"
 #include "latency_histogram.h"
+#include "transport/stream.h"
 
 #include "wire/room_messages.h"
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
 #include <atomic>
@@ -25,10 +25,10 @@ using Clock = std::chrono::steady_clock;
 
 // Where the room clients connect and what they present besides their guest's credentials.
 struct RelayTarget {
-    boost::asio::ip::tcp::endpoint server;
+    BenchServer server;
     std::string appId;
     std::string appVersion;
-    // Bounds connecting, the WebSocket handshake and the closing handshake.
+    // Bounds connecting, the TLS and WebSocket handshakes and the closing handshake.
     std::chrono::milliseconds handshakeTimeout{10000};
 };
 
@@ -93,6 +93,7 @@ class RelayClient final : public std::enable_shared_from_this<RelayClient> {
     enum class Stage { Connecting, Master, Room, Closing, Done };
 
     void onConnect(boost::beast::error_code error);
+    void onTlsHandshake(boost::beast::error_code error);
     void onHandshake(boost::beast::error_code error);
     void read();
     void onRead(boost::beast::error_code error);
@@ -110,7 +111,7 @@ class RelayClient final : public std::enable_shared_from_this<RelayClient> {
     void problem(const std::string& what);
     void finish();
 
-    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    boost::beast::websocket::stream<transport::Stream> ws_;
     boost::asio::steady_timer timer_;
     boost::beast::flat_buffer buffer_;
     const RelayTarget& target_;

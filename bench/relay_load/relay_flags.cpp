@@ -13,22 +13,24 @@
 
 namespace {
 
-namespace net = boost::asio;
-
 constexpr std::string_view kUsage =
     R"(Usage: bench_relay_load [--rooms R[,R...]] [--rate E] [--seconds S] [--client-threads N]
-                        [--server HOST:PORT] [--server-threads N] [--title ID]
-                        [--realtime-app ID] [--app-version V] [--wrong-sign-ins N]
+                        [--server-threads N] [--title ID] [--realtime-app ID]
+                        [--app-version V] [--wrong-sign-ins N]
+                        [--server URL [--ca FILE] | --tls] [--server-cpus LIST]
 
-Load on the room service of ludo-server over loopback WebSocket. For each room count R it
-signs in 4*R guests and puts them in R rooms of four (not timed); then each client raises E
-events a second for S seconds, spread evenly, and the hub relays each to the three other
-members of its room. Prints per room count the events raised and delivered per second and
-the relay latency from sending to receiving (p50, p99 and largest, in milliseconds), and
+Load on the room service of ludo-server over loopback WebSocket, plain or TLS. For each room
+count R it signs in 4*R guests and puts them in R rooms of four (not timed); then each client
+raises E events a second for S seconds, spread evenly, and the hub relays each to the three
+other members of its room. Prints per room count the events raised and delivered per second
+and the relay latency from sending to receiving (p50, p99 and largest, in milliseconds), and
 counts as errors events lost, out of order or refused. The ladder stops after the first step
 whose p99 is 50 ms or more or that had errors; the last line names the most rooms held with
-p99 under 50 ms and no errors. Exit status: 0 when every step ran without errors, 1 when a
-step had errors or could not be set up, 2 for a bad argument.
+p99 under 50 ms and no errors. For the server it starts, each line also shows the server's
+CPU time (user and system) during the timed phase: as a share of one core, and in
+microseconds per event raised (each relayed to three members). Exit status: 0 when every
+step ran without errors, 1 when a step had errors or could not be set up, 2 for a bad
+argument.
 
   --rooms R[,R...]    room counts to run, one after another, each 1 to 1000 (default
                       10,25,50,100,200,400,600,800,1000); the hub holds at most 1000 rooms
@@ -36,8 +38,6 @@ step had errors or could not be set up, 2 for a bad argument.
                       takes at most 100 a client in any second and may refuse some near it
   --seconds S         length of each timed phase, 1 to 600 (default 5)
   --client-threads N  IO threads all the clients share, 1 to 64 (default 4)
-  --server HOST:PORT  a running server on a loopback address; by default the benchmark starts
-                      its own ludo-server on a fresh data folder and stops it at the end
   --server-threads N  IO threads of the server it starts, 1 to 64 (default 4)
   --title ID          the backend title id the guests sign in to (default: this build's)
   --realtime-app ID   the room service's application id (default: this build's)
@@ -46,7 +46,6 @@ step had errors or could not be set up, 2 for a bad argument.
                       account they register, each as soon as its last is answered, for the
                       whole run: the rooms are measured under a password guesser's load. The
                       last lines count the server's answers to them (wrong, busy, throttled).
-  --help              shows this text
 )";
 
 [[noreturn]] void refuse(const std::string& message) {
@@ -83,27 +82,15 @@ std::string identifier(std::string_view text, std::string_view flag) {
     return std::string(text);
 }
 
-net::ip::tcp::endpoint loopback(std::string_view text) {
-    const std::size_t colon = text.rfind(':');
-    boost::system::error_code bad;
-    const auto address = net::ip::make_address(std::string(text.substr(0, colon)), bad);
-    // Load goes to this machine only.
-    if (colon == std::string_view::npos || bad || !address.is_loopback())
-        refuse("--server wants a loopback HOST:PORT such as 127.0.0.1:7350");
-    return {address,
-            static_cast<unsigned short>(number(text.substr(colon + 1), 1, 65535, "--server"))};
-}
-
 constexpr flag_table::Flag kFlags[] = {
-    {"--rooms"},       {"--rate"},           {"--seconds"}, {"--client-threads"},
-    {"--server"},      {"--server-threads"}, {"--title"},   {"--realtime-app"},
-    {"--app-version"}, {"--wrong-sign-ins"}};
+    {"--rooms"}, {"--rate"},         {"--seconds"},     {"--client-threads"}, {"--server-threads"},
+    {"--title"}, {"--realtime-app"}, {"--app-version"}, {"--wrong-sign-ins"}};
 
 } // namespace
 
 RelayOptions parseRelayFlags(int argc, char** argv) {
     const flag_table::GivenFlags values =
-        flag_table::readFlagsOrExit(argc, argv, kFlags, "bench_relay_load", kUsage);
+        readBenchFlags(argc, argv, kFlags, "bench_relay_load", kUsage);
     const auto given = [&](std::string_view flag) { return values.value(flag); };
     RelayOptions options;
     if (const auto value = given("--rooms"))
@@ -114,10 +101,9 @@ RelayOptions parseRelayFlags(int argc, char** argv) {
         options.seconds = number(*value, 1, 600, "--seconds");
     if (const auto value = given("--client-threads"))
         options.clientThreads = number(*value, 1, 64, "--client-threads");
-    if (const auto value = given("--server"))
-        options.server = loopback(*value);
+    options.server = chooseServer(values, "bench_relay_load");
     if (const auto value = given("--server-threads")) {
-        if (options.server)
+        if (options.server.running)
             refuse("--server-threads is for the server the benchmark starts, not with --server");
         options.serverThreads = number(*value, 1, 64, "--server-threads");
     }

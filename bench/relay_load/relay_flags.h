@@ -1,8 +1,7 @@
 #pragma once
 
-#include <boost/asio/ip/tcp.hpp>
+#include "bench/common/bench_server.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,7 @@ struct RelayOptions {
     int rate = 10;
     int seconds = 5;
     int clientThreads = 4;
-    std::optional<boost::asio::ip::tcp::endpoint> server;
+    ServerChoice server;
     int serverThreads = 4;
     int wrongSignIns = 0; // clients guessing a password all along
 

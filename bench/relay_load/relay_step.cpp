@@ -199,9 +199,17 @@ StepResult runStep(const StepSettings& settings, std::span<const Guest> guests) 
     const double setupSeconds = std::chrono::duration<double>(Clock::now() - started).count();
     if (settings.beforeTimedPhase)
         settings.beforeTimedPhase();
+    const auto cpu = [&] { return settings.serverCpu ? settings.serverCpu() : std::nullopt; };
+    const std::optional<double> cpuBefore = cpu();
+    const auto timed = Clock::now();
     run.raise();
+    const std::optional<double> cpuAfter = cpu();
+    const double timedSeconds = std::chrono::duration<double>(Clock::now() - timed).count();
     run.close();
     StepResult result = run.outcome();
     result.setupSeconds = setupSeconds;
+    result.timedSeconds = timedSeconds;
+    if (cpuBefore && cpuAfter)
+        result.serverCpuSeconds = *cpuAfter - *cpuBefore;
     return result;
 }

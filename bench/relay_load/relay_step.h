@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -21,12 +22,17 @@ struct StepSettings {
     std::string roomPrefix; // rooms are named <roomPrefix><index>
     // Called once the rooms are set up, just before the timed phase; may be empty.
     std::function<void()> beforeTimedPhase;
+    // The server's CPU time so far in seconds, read at both ends of the timed phase; empty or
+    // nothing when unknown.
+    std::function<std::optional<double>()> serverCpu;
 };
 
 struct StepResult {
     int rooms = 0;
     int clients = 0;
     double setupSeconds = 0;
+    double timedSeconds = 0; // from the start of raising until the last event arrived
+    std::optional<double> serverCpuSeconds; // during the timed phase
     std::int64_t raised = 0;
     std::int64_t refused = 0;   // turned down by the hub's per-second limit
     std::int64_t delivered = 0; // arrivals at the other members

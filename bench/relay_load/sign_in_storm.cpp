@@ -1,6 +1,6 @@
 #include "sign_in_storm.h"
 
-#include "bench/backend_load/load_client.h"
+#include "bench/common/load_client.h"
 #include "wire/backend_messages.h"
 #include "wire/json_codec.h"
 
@@ -17,9 +17,8 @@ constexpr char kPassword[] = "the-right-one-7";
 
 } // namespace
 
-SignInStorm::SignInStorm(const boost::asio::ip::tcp::endpoint& server, std::string title,
-                         int clients)
-    : server_(server), title_(std::move(title)),
+SignInStorm::SignInStorm(BenchServer server, std::string title, int clients)
+    : server_(std::move(server)), title_(std::move(title)),
       email_("storm" + std::to_string(::getpid()) + "@example.com"), clientCount_(clients) {
     if (clients == 0)
         return;
@@ -30,7 +29,7 @@ SignInStorm::SignInStorm(const boost::asio::ip::tcp::endpoint& server, std::stri
         throw std::runtime_error(
             "the account to guess at could not be registered: " +
             (reply.answered ? std::to_string(reply.status) + " " + reply.body.dump().substr(0, 200)
-                            : std::string("no answer")));
+                            : "no answer: " + reply.failure));
 }
 
 void SignInStorm::start() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <boost/asio/ip/tcp.hpp>
+#include "bench/common/bench_server.h"
 
 #include <atomic>
 #include <chrono>
@@ -25,7 +25,7 @@ class SignInStorm {
 
     // Registers the account guessed at (a new address each run); throws std::runtime_error
     // saying why when that fails. `clients` 0: no storm.
-    SignInStorm(const boost::asio::ip::tcp::endpoint& server, std::string title, int clients);
+    SignInStorm(BenchServer server, std::string title, int clients);
     SignInStorm(const SignInStorm&) = delete;
     SignInStorm& operator=(const SignInStorm&) = delete;
     ~SignInStorm();
@@ -38,7 +38,7 @@ class SignInStorm {
   private:
     void guess(int client);
 
-    boost::asio::ip::tcp::endpoint server_;
+    BenchServer server_;
     std::string title_;
     std::string email_;
     int clientCount_;
