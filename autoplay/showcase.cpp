@@ -254,6 +254,49 @@ Failure results(Visit& visit) {
     });
 }
 
+// The line over the board showing `text`.
+Failure noticeShowing(Visit& visit, const std::string& text) {
+    return visit.waitFor(
+        "the notice \"" + text + "\" over the board",
+        [&] {
+            const engine::Element* line = visit.app().find("Notice/Line");
+            return line && line->activeInHierarchy() && line->text() == text;
+        },
+        kMatchSeconds);
+}
+
+// The home lock explained as a Quick match starts.
+Failure lockNotice(Visit& visit) {
+    return steps({
+        [&] { return offlineMatch(visit, MyGameMode::Quick); },
+        [&] { return noticeShowing(visit, "Capture a pawn to open your home column"); },
+    });
+}
+
+// The local player's throw that cannot bring a pawn out of the base.
+Failure turnPassNotice(Visit& visit) {
+    return steps({
+        [&] { return offlineMatch(visit, MyGameMode::Classic); },
+        [&] { return noticeShowing(visit, "You need a 6"); },
+    });
+}
+
+// The question the match's exit button asks while the player's stake is at play.
+Failure leaveQuestion(Visit& visit) {
+    return steps({
+        [&] { return offlineMatch(visit, MyGameMode::Classic); },
+        [&]() -> Failure {
+            engine::Element* exit = visit.app().find("ExitButton");
+            engine::Button* button = exit ? exit->get<engine::Button>() : nullptr;
+            if (!button || !button->Click())
+                return std::string("The \"exit\" state was not reached: the match's ExitButton "
+                                   "could not be pressed.");
+            return std::nullopt;
+        },
+        [&] { return visit.screen("LeaveConfirmWindow"); },
+    });
+}
+
 Failure tables(Visit& visit) {
     return steps({
         [&] { return menu(visit); },
@@ -269,7 +312,7 @@ struct Way {
 };
 
 // Each scene's default state first.
-constexpr std::array<Way, 7> kWays = {{
+constexpr std::array<Way, 10> kWays = {{
     {"LoginSplash", "login", loginScreen},
     {"MenuScene", "menu", menu},
     {"MenuScene", "tables", tables},
@@ -277,6 +320,9 @@ constexpr std::array<Way, 7> kWays = {{
     {"MenuScene", "matchmaking", matchmaking},
     {"GameScene", "match", matchInProgress},
     {"GameScene", "results", results},
+    {"GameScene", "lock-notice", lockNotice},
+    {"GameScene", "turn-pass", turnPassNotice},
+    {"GameScene", "exit", leaveQuestion},
 }};
 
 } // namespace

@@ -12,8 +12,9 @@
 namespace showcase {
 
 // The states a screenshot can show, by scene ("LoginSplash": "login"; "MenuScene": "menu",
-// "tables", "configuration", "matchmaking"; "GameScene": "match", "results"). The first of
-// each list is the scene's default. Empty for a scene that is not the game's.
+// "tables", "configuration", "matchmaking"; "GameScene": "match", "results", "lock-notice",
+// "turn-pass", "exit"). The first of each list is the scene's default. Empty for a scene that is
+// not the game's.
 const std::vector<std::string>& statesOf(std::string_view scene);
 
 // Brings `app` — given its services (embedded, on a fresh data folder) and the game's scenes,

@@ -17,6 +17,11 @@ constexpr float kBoardSize = kGridSize * kCellSize;
 // Width over which several pawns on one cell are spread, and the drawn size of a pawn.
 constexpr float kPawnSpread = 20;
 constexpr float kPawnSize = 28;
+// The ring round a pawn that may move, drawn well beyond the pawn so that it shows at a glance.
+constexpr float kPawnHighlightSize = 60;
+// A tap this far from a pawn's centre, across and up, still reaches it (the nearest movable
+// pawn wins): a 72-unit square, 45 x 45 pixels in the default 450 x 800 window.
+constexpr float kPawnReach = 36;
 static_assert(kPawnSpread <= kCellSize, "pawns spread on a cell must stay inside it");
 
 // A square of the grid: column from the left, row from the bottom, both 0 to 14.

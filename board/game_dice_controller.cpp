@@ -145,7 +145,12 @@ void GameDiceController::EnableShot() {
         arrowObject->SetActive(true);
 }
 
+// The turn has passed on, thrown or not (a clock that ran out leaves no throw): the arrow that
+// called for a throw goes with the button's readiness.
 void GameDiceController::DisableShot() {
+    setButtonInteractable(false);
+    if (arrowObject)
+        arrowObject->SetActive(false);
     EnableDiceShadow();
 }
 

@@ -72,16 +72,21 @@ void LudoBoard::buildStandardBoard() {
                 element().createChild("Pawn" + std::to_string(slot) + "-" + std::to_string(i));
             figure.setPosition(geometry::basePosition(slot, i));
             figure.setSize({geometry::kPawnSize, geometry::kPawnSize});
-            engine::Element& top = figure.createChild("PawnTop");
-            top.setPicture("pawn");
-            engine::Element& topMultiple = figure.createChild("PawnTopMultiple");
-            topMultiple.setPicture("pawn_double");
-            topMultiple.SetActive(false);
+            // The ring first, so that it is drawn behind the pawn it marks.
             engine::Element& ring = figure.createChild("Highlight");
             ring.setPicture("pawn_highlight");
+            ring.setSize({geometry::kPawnHighlightSize, geometry::kPawnHighlightSize});
             ring.SetActive(false);
+            engine::Element& top = figure.createChild("PawnTop");
+            top.setPicture("pawn");
+            top.setSize({geometry::kPawnSize, geometry::kPawnSize});
+            engine::Element& topMultiple = figure.createChild("PawnTopMultiple");
+            topMultiple.setPicture("pawn_double");
+            topMultiple.setSize({geometry::kPawnSize, geometry::kPawnSize});
+            topMultiple.SetActive(false);
             figure.add<engine::AudioSource>();
             auto& button = figure.add<engine::Button>();
+            button.reach = geometry::kPawnReach;
 
             auto& pawn = figure.add<LudoPawnController>();
             pawn.index = i;

@@ -1,5 +1,6 @@
 #include "board/ludo_game_controller.h"
 
+#include "board/board_notice.h"
 #include "board/ludo_board.h"
 #include "board/ludo_pawn_controller.h"
 #include "board/rules_types.h"
@@ -22,6 +23,9 @@ namespace {
 const std::string kRollCall = "RollDiceWithDelay";
 const std::string kMoveCall = "movePawn";
 const std::string kFinishCall = "sendFinishTurnWithDelay";
+
+const std::string kNoMovePossible = "No move possible";
+const std::string kNeedASix = "You need a 6";
 
 // A throw that moves nothing, and the third six, end the turn after this long.
 constexpr double kTurnEndDelay = 1.0;
@@ -209,6 +213,7 @@ void LudoGameController::HighlightPawnsToMove(int /*player*/, int steps) {
     }
     if (!last) {
         pauseClock();
+        tellNoMove(*current);
         finishTurnLater();
         return;
     }
@@ -242,6 +247,26 @@ void LudoGameController::HighlightPawnsToMove(int /*player*/, int steps) {
         }
     }
     movePawn(best, true);
+}
+
+// Only the local player's own turn is explained: the computer seats and the other players
+// need no reason shown on this screen.
+void LudoGameController::tellNoMove(const PlayerObject& seat) {
+    if (!board_ || !notice)
+        return;
+    const auto& seats = board_->seats();
+    const int local = board_->localSeat();
+    if (local < 0 || local >= static_cast<int>(seats.size()) ||
+        seats[static_cast<std::size_t>(local)].get() != &seat)
+        return;
+    // Pawns home are done; every other one still in its base waits for a 6.
+    const bool waitingForASix =
+        std::all_of(seat.pawns.begin(), seat.pawns.end(), [](const auto& f) {
+            const LudoPawnController* pawn = f ? f->template get<LudoPawnController>() : nullptr;
+            return pawn == nullptr || !pawn->isOnBoard() ||
+                   pawn->currentPosition() == rules::kHomeIndex;
+        });
+    notice->Show(waitingForASix ? kNeedASix : kNoMovePossible);
 }
 
 void LudoGameController::finishTurnLater() {

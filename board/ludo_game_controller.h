@@ -3,6 +3,7 @@
 #include "board/game_dice_controller.h"
 #include "board/turn_interfaces.h"
 #include "core/i_mini_game.h"
+#include "core/player_object.h"
 #include "online/event_codes.h"
 #include "platform/room_client.h"
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class BoardNotice;
 class LudoBoard;
 class LudoPawnController;
 
@@ -33,6 +35,8 @@ class LudoGameController : public engine::Behaviour, public IMiniGame, public Bo
     MatchTurn* gUIController = nullptr;
     // The scene's dice by corner slot; element 0 is the local player's.
     std::vector<engine::Ref<GameDiceController>> dice;
+    // Tells the local player why his turn passed without a move.
+    engine::Ref<BoardNotice> notice;
 
     // IMiniGame.
     void setMyTurn() override;
@@ -73,6 +77,8 @@ class LudoGameController : public engine::Behaviour, public IMiniGame, public Bo
     void pauseClock();
     void restartClock();
     void finishTurnLater();
+    // The local player's throw moves nothing: says why, as his turn is about to pass.
+    void tellNoMove(const PlayerObject& seat);
     void raise(EnumGame event, const RoomContent& content);
     // The entries of the script at the position after botCounter: drawn here when the script
     // cannot be played.

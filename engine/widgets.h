@@ -15,6 +15,10 @@ namespace engine {
 class Button : public Behaviour {
   public:
     Event<> onClick;
+    // Small buttons set close together (the pawns on a board) may be tapped beside them: a tap
+    // within this many design units of the centre, across and up, reaches the nearest usable
+    // button with a reach. 0: only the button's own box.
+    float reach = 0;
     bool canBeClicked() const;
     bool Click();
 };

@@ -1,5 +1,7 @@
 #include "match/game_finish_window_controller.h"
 
+#include "match/payout.h"
+
 #include "engine/app.h"
 
 #include <string>
@@ -37,6 +39,16 @@ void GameFinishWindowController::showWindow(
         label->setText(std::to_string(secondPlacePrize));
     setActive(Window.get(), true);
 
+    std::optional<int> localPlace;
+    for (std::size_t i = 0; i < playersFinished.size(); ++i)
+        if (playersFinished[i] && !localNickname.empty() && playersFinished[i]->id == localNickname)
+            localPlace = static_cast<int>(i) + 1;
+    const std::string headline =
+        headlineFor(localPlace, static_cast<int>(playersFinished.size() + otherPlayers.size()));
+    if (Headline)
+        Headline->setText(headline);
+    app().log().info("Results: " + headline);
+
     std::size_t row = 0;
     for (const auto& seat : playersFinished) {
         if (seat)
@@ -53,6 +65,22 @@ void GameFinishWindowController::showWindow(
             setActive(at(placeIndicators, row), false);
         ++row;
     }
+}
+
+void GameFinishWindowController::showNet(std::int64_t coins) {
+    const std::string text = signedCoins(coins);
+    if (NetCoins)
+        NetCoins->setText(text);
+    app().log().info("Results: net coins " + text);
+}
+
+std::string GameFinishWindowController::headlineFor(std::optional<int> place, int seats) {
+    if (place == 1)
+        return "You won!";
+    if (!place || *place >= seats)
+        return "Better luck next time";
+    // A table has at most four seats: the places between first and last are 2nd and 3rd.
+    return std::to_string(*place) + (*place == 2 ? "nd" : *place == 3 ? "rd" : "th") + " place";
 }
 
 void GameFinishWindowController::fillRow(std::size_t row, const PlayerObject& seat) {

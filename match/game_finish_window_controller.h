@@ -6,7 +6,9 @@
 #include "engine/element.h"
 #include "engine/lifetime.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ class GameFinishWindowController : public engine::Behaviour {
     std::vector<engine::Ref<engine::Element>> placeIndicators;
     std::vector<engine::Ref<engine::Element>> PrizeMainObjects; // 0: first prize box, 1: second
     std::vector<engine::Ref<engine::Element>> prizeText;        // 0: first prize, 1: second
+    engine::Ref<engine::Element> Headline; // how the local player did: "You won!", "2nd place"
+    engine::Ref<engine::Element> NetCoins; // what the match brought him: "+1000"
 
     // The local player's room nickname, set by the match controller: the seat with this id gets
     // the highlighted row.
@@ -35,6 +39,12 @@ class GameFinishWindowController : public engine::Behaviour {
     void showWindow(const std::vector<std::shared_ptr<PlayerObject>>& playersFinished,
                     const std::vector<std::shared_ptr<PlayerObject>>& otherPlayers,
                     int firstPlacePrize, int secondPlacePrize);
+    // The local player's coins won or lost in the match, beside the prizes.
+    void showNet(std::int64_t coins);
+
+    // The headline of the local player's place (none: unplaced) among `seats`: first "You
+    // won!", the last place and no place "Better luck next time", between them "2nd place".
+    static std::string headlineFor(std::optional<int> place, int seats);
 
   protected:
     void Start() override;

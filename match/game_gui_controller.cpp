@@ -1,5 +1,6 @@
 #include "match/game_gui_controller.h"
 
+#include "board/board_notice.h"
 #include "board/game_dice_controller.h"
 #include "board/ludo_board.h"
 #include "board/ludo_pawn_controller.h"
@@ -32,6 +33,7 @@ constexpr double kReadyPollSeconds = 0.1;
 const char* const kReadyWaitName = "waitForPlayersToStart";
 constexpr double kAtRestPollSeconds = 1.0 / 60.0;
 const char* const kClearLeftPawnsName = "clearLeftPawns";
+const char* const kHomeLockNotice = "Capture a pawn to open your home column";
 
 // The colour cycle of the seats; slot 0 takes position (2 - r) mod 4, each further slot the next.
 engine::Color colourOf(const GameGUIController& c, int slot) {
@@ -115,6 +117,8 @@ void GameGUIController::setUpMatch() {
     game.needToKillOpponentToEnterHome = game.mode != MyGameMode::Classic;
     for (int slot = 0; slot < kSlots; ++slot)
         setActive(HomeLockObjects[slot], game.needToKillOpponentToEnterHome && !emptyCorner(slot));
+    if (game.needToKillOpponentToEnterHome)
+        HomeLockButton();
     countReadySeats();
     CheckPlayersIfShouldFinishGame();
     if (!game.offlineMode && room() == nullptr)
@@ -658,8 +662,18 @@ void GameGUIController::ShowGameFinishWindow() {
         if (status != nullptr && status->Active && !status->finished)
             unplaced.push_back(playerObjects[static_cast<std::size_t>(seat)]);
     }
-    if (finishWindow)
-        finishWindow->showWindow(playersFinished, unplaced, firstPlacePrize, secondPlacePrize);
+    setActive(LeaveConfirmWindow, false);
+    if (!finishWindow)
+        return;
+    finishWindow->showWindow(playersFinished, unplaced, firstPlacePrize, secondPlacePrize);
+    std::optional<int> place;
+    for (std::size_t i = 0; i < playersFinished.size(); ++i)
+        if (playersFinished[i]->id == myId)
+            place = static_cast<int>(i) + 1;
+    // A frozen board with nobody placed gave every stake back (endFrozenMatch).
+    const bool stakeBack = frozenBoardEnded && place == std::nullopt && playersFinished.empty();
+    finishWindow->showNet(matchNet(place, Prizes{firstPlacePrize, secondPlacePrize},
+                                   GameManager::Instance().payoutCoins, stakeBack));
 }
 
 // Buttons.
@@ -680,6 +694,25 @@ void GameGUIController::LeaveGame(bool fromFinishWindow) {
     onLeaveGame.Invoke();
     game.roomOwner = false;
     game.resetAllData();
+}
+
+void GameGUIController::ExitButton() {
+    if (iFinished || FinishWindowActive || !LeaveConfirmWindow)
+        return LeaveGame(false);
+    if (LeaveConfirmText)
+        LeaveConfirmText->setText("Leave the match? Your stake of " +
+                                  std::to_string(GameManager::Instance().payoutCoins) +
+                                  " is lost.");
+    LeaveConfirmWindow->SetActive(true);
+}
+
+void GameGUIController::StayInMatch() {
+    setActive(LeaveConfirmWindow, false);
+}
+
+void GameGUIController::HomeLockButton() {
+    if (BoardNotice* line = notice.get())
+        line->Show(kHomeLockNotice);
 }
 
 void GameGUIController::TIPButton() {

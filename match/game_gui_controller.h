@@ -22,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+class BoardNotice;
 class GameFinishWindowController;
 class LudoBoard;
 class PlayerAvatarController;
@@ -52,6 +53,10 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     engine::Ref<LudoBoard> board;
     ElementRef firstPrizeText, secondPrizeText, firstPrizeObject, SecondPrizeObject;
     ElementRef TIPButtonObject, TIPObject;
+    // The line over the board that explains the home lock; the question asked before leaving
+    // a match under way, and its text.
+    engine::Ref<BoardNotice> notice;
+    ElementRef LeaveConfirmWindow, LeaveConfirmText;
     engine::Ref<engine::AudioSource> WinSound, oppoTurnSource, myTurnSource;
     engine::Ref<GameFinishWindowController> finishWindow;
     std::vector<Picture> emojiSprites; // the emoji table; an emoji is sent as its index
@@ -110,6 +115,12 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     // Buttons.
     void LeaveGame(bool finishWindow);
     void TIPButton();
+    // The match's exit button: a player still in the match is asked first, since his stake is
+    // lost; once placed, or with the results shown, he leaves at once.
+    void ExitButton();
+    void StayInMatch();
+    // A tap on a home lock: what it means, again.
+    void HomeLockButton();
 
     // The room's events and departures (subscribed while the controller lives). An event is
     // applied only when the seat or id its content names is the sender's own.

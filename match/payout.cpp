@@ -57,3 +57,18 @@ UserDataUpdate placingWrites(const MyPlayerData& record, MyGameType type, int pl
         update.emplace(MyPlayerData::FourPlayerWinsKey, plus(record.GetFourPlayerWins(), 1));
     return update;
 }
+
+std::int64_t matchNet(std::optional<int> place, Prizes prizes, int stake, bool stakeBack) {
+    if (stakeBack)
+        return 0;
+    const int prize = place == 1 ? prizes.first : place == 2 ? prizes.second : 0;
+    return std::int64_t{prize} - stake;
+}
+
+std::string signedCoins(std::int64_t coins) {
+    if (coins > 0)
+        return "+" + std::to_string(coins);
+    if (coins < 0)
+        return "\xE2\x88\x92" + std::to_string(-coins); // U+2212, in the game's font
+    return "0";
+}

@@ -41,9 +41,8 @@ void PlayerAvatarController::setPositionSprite(int index) {
     Position->SetActive(true);
 }
 
+// The name stays: a placed seat is still someone's, and the badge says where he finished.
 void PlayerAvatarController::placed(int place) {
-    if (Name)
-        Name->setText("");
     Active = false;
     finished = true;
     if (Crown && place == 1)

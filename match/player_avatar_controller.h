@@ -31,6 +31,6 @@ class PlayerAvatarController : public engine::Behaviour {
     void PlayerLeftRoom();
     // Shows the badge of place `index` (1 for first); a place with no badge picture shows none.
     void setPositionSprite(int index);
-    // The seat is placed at `place` (1 for first).
+    // The seat is placed at `place` (1 for first); its name stays shown.
     void placed(int place);
 };

@@ -1,6 +1,7 @@
 #include "scenes/game_scene.h"
 
 #include "account/play_fab_manager.h"
+#include "board/board_notice.h"
 #include "board/dice_view.h"
 #include "board/game_dice_controller.h"
 #include "board/ludo_board.h"
@@ -23,6 +24,7 @@ using engine::Element;
 using engine::Vec2;
 using scene_parts::button;
 using scene_parts::child;
+using scene_parts::label;
 using scene_parts::numbered;
 using scene_parts::sound;
 
@@ -81,9 +83,10 @@ void buildSeat(Element& root, int slot, GameGUIController& match, Element& contr
     match.PlayersDices[s] = dice.element();
 
     // At the avatar's lower corner, towards the middle, clear of the face.
-    Element& lock = child(seat, numbered("HomeLock", slot), {diceOffset.x * 0.38f, -38}, false);
+    Element& lock = button(seat, numbered("HomeLock", slot), {diceOffset.x * 0.38f, -38}, {40, 40},
+                           "", [&match] { match.HomeLockButton(); });
     lock.setPicture("home_lock");
-    lock.setSize({40, 40});
+    lock.SetActive(false);
     match.HomeLockObjects[s] = lock;
 
     Element& bubble = child(seat, numbered("Bubble", slot), {0, 90}, false);
@@ -101,6 +104,20 @@ void buildSeat(Element& root, int slot, GameGUIController& match, Element& contr
     match.micButtons[s] = child(seat, numbered("Mic", slot), {-diceOffset.x, 0});
 }
 
+// The question before leaving a match under way: the stake is lost.
+void buildLeaveConfirmation(Element& root, GameGUIController& match) {
+    Element& window = child(root, "LeaveConfirmWindow", {}, false);
+    window.setPicture("window");
+    window.setSize({560, 360});
+    match.LeaveConfirmWindow = window;
+    Element& text = label(window, "Text", {0, 60}, "");
+    text.setSize({480, 140});
+    match.LeaveConfirmText = text;
+    button(window, "LeaveButton", {-120, -100}, {200, 80}, "LEAVE",
+           [&match] { match.LeaveGame(false); });
+    button(window, "StayButton", {120, -100}, {200, 80}, "STAY", [&match] { match.StayInMatch(); });
+}
+
 // `root` holds the window; `holder` its controller.
 void buildFinishWindow(Element& root, Element& holder, GameGUIController& match) {
     Element& window = child(root, "FinishWindow", {}, false);
@@ -108,6 +125,7 @@ void buildFinishWindow(Element& root, Element& holder, GameGUIController& match)
     auto& results = holder.add<GameFinishWindowController>();
     results.Window = window;
     child(window, "Title", {0, 330}).setText("RESULTS");
+    results.Headline = label(window, "Headline", {0, 270}, "");
     for (int row = 0; row < kRows; ++row) {
         Element& line = child(window, numbered("Row", row), {0, 200.0f - 110.0f * row});
         results.AvatarsMain.emplace_back(line);
@@ -127,6 +145,9 @@ void buildFinishWindow(Element& root, Element& holder, GameGUIController& match)
         results.PrizeMainObjects.emplace_back(box);
         results.prizeText.emplace_back(child(box, "Amount"));
     }
+    // Beside the prize boxes: what this match brought the player.
+    Element& net = label(window, "NetCoins", {0, -190}, "");
+    results.NetCoins = net;
     button(window, "LeaveButton", {0, -340}, {300, 90}, "LEAVE",
            [&match] { match.LeaveGame(true); });
     match.finishWindow = results;
@@ -188,14 +209,24 @@ void buildGameScene(Element& root) {
     Element& tip = child(root, "TIPPanel", {0, 0}, false);
     tip.setText("You have finished. Watch the others play, or leave for the menu.");
     match.TIPObject = tip;
-    button(root, "ExitButton", {-270, 590}, {140, 80}, "EXIT",
-           [&match] { match.LeaveGame(false); });
+    button(root, "ExitButton", {-270, 590}, {140, 80}, "EXIT", [&match] { match.ExitButton(); });
+
+    // Over the board, under the windows; it lets taps through to the pawns.
+    Element& noticeHolder = child(root, "Notice");
+    auto& notice = noticeHolder.add<BoardNotice>();
+    Element& line = label(noticeHolder, "Line", {0, 0}, "");
+    line.setSize({560, 70});
+    line.SetActive(false);
+    notice.line = line;
+    match.notice = notice;
+    controller.notice = notice;
 
     Element& sounds = child(root, "Sounds");
     match.WinSound = sound(sounds, "Win", "win");
     match.oppoTurnSource = sound(sounds, "OpponentTurn", "opponent_turn");
     match.myTurnSource = sound(sounds, "MyTurn", "my_turn");
 
+    buildLeaveConfirmation(root, match);
     // Last, so that the results window shows over the board and the seats.
     buildFinishWindow(child(root, "Results"), windowController, match);
 }

@@ -44,16 +44,16 @@ user's data folder. With --server it plays on a ludo-server with other people.
                       once others have come
   --seed S            seed of the game's random source, 0 to 2^64-1; the same seed makes
                       the same choices (give each client on one server its own)
-  --speed X           with --server: run the game's clock X times as fast as the real one,
-                      1 to 100 (default 1); every client of a match must use the same X.
-                      With no server the headless game runs as fast as it can
+  --speed X           with --server or in the window: run the game's clock X times as fast
+                      as the real one, 1 to 100 (default 1); every client of a match must
+                      use the same X. With no server the headless game runs as fast as it can
   --screenshot FILE   draw one screen of the game into the PNG file FILE and end; needs no
                       window or display: a new guest on services of its own plays to the
                       screen asked for, as a person would
   --scene NAME        the screen's scene: LoginSplash, MenuScene or GameScene
   --state STATE       what the scene shows (default its first): login (LoginSplash); menu,
-                      tables, configuration, matchmaking (MenuScene); match, results
-                      (GameScene)
+                      tables, configuration, matchmaking (MenuScene); match, results,
+                      lock-notice, turn-pass, exit (GameScene)
   --size WxH          the picture's size in pixels, 16x16 to 8192x8192 (default 720x1280)
   --log               echo the game's debug log to standard error
   --help              show this text
@@ -212,9 +212,10 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
         const auto value = parseNumber<double>(*speed);
         if (!value || !(*value >= 1.0 && *value <= 100.0))
             return "--speed wants a number from 1 to 100, not " + quoted(*speed);
-        if (!flags.server)
-            return std::string("--speed paces the game to a server's clock; with no --server "
-                               "the headless game already runs as fast as it can");
+        if (!flags.server && headless)
+            return std::string("--speed paces the game to a server's clock or the window's; "
+                               "with no --server the headless game already runs as fast as it "
+                               "can");
         flags.speed = *value;
     }
     return flags;

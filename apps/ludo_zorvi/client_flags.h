@@ -29,7 +29,7 @@ struct ClientFlags {
     int games = 1;
     autoplay::TableKind table = autoplay::TableKind::TwoPlayers;
     std::optional<std::uint64_t> seed;
-    double speed = 1; // game seconds per real second, with a server
+    double speed = 1; // game seconds per real second, with a server or in the window
     bool log = false;
     int windowWidth = 450;
     int windowHeight = 800;

@@ -129,8 +129,7 @@ int main(int argc, char** argv) {
         app.LoadScene(std::string(kLoginScene));
     }
     if (window) {
-        window->run(world, app, flags.server ? flags.speed : 1.0,
-                    [player] { return player && player->finished(); });
+        window->run(world, app, flags.speed, [player] { return player && player->finished(); });
         if (player && player->failure())
             return fail(*player->failure());
         return 0;

@@ -47,7 +47,7 @@ const Single kSingles[] = {
     {"board", {600, 600}, {600, 600}, Fit::Fixed, paintBoard},
     {"pawn", {28, 28}, kSquare, Fit::Fixed, paintPawn},
     {"pawn_double", {28, 28}, kSquare, Fit::Fixed, paintPawnDouble},
-    {"pawn_highlight", {44, 44}, kSquare, Fit::Fixed, paintPawnHighlight},
+    {"pawn_highlight", {60, 60}, kSquare, Fit::Fixed, paintPawnHighlight},
     {"dice_background", {110, 110}, kSquare, Fit::Fixed, paintDiceBackground},
     {"dice_arrow", {84, 220}, {84, 220}, Fit::Fixed, paintDiceArrow},
     {"dice_shade", {84, 84}, kSquare, Fit::Fixed, paintDiceShade},

@@ -73,10 +73,13 @@ void paintPawnDouble(Canvas& canvas) {
     pawnFigure(canvas, {-10, -8}, 0.8f);
 }
 
+// Drawn behind a pawn that may move: a wide, opaque gold ring edged in near-black, so that it
+// stands out on every cell colour and on the pawn's own.
 void paintPawnHighlight(Canvas& canvas) {
-    canvas.fill(Ring{{0, 0}, 41, 10}, hex(0xfff27a, 0.55f), 8);
-    canvas.fill(Ring{{0, 0}, 41, 6}, Paint::vertical(45, kWhite, -45, hex(0xffd21f)));
-    canvas.fill(Ring{{0, 0}, 47.5f, 2}, hex(0xffffff, 0.6f));
+    canvas.fill(Circle{{0, 0}, 47}, hex(0xffe066, 0.35f), 3);
+    canvas.fill(Ring{{0, 0}, 38, 22}, grey(0.08f));
+    canvas.fill(Ring{{0, 0}, 38, 15}, Paint::vertical(45, hex(0xfff6b0), -45, hex(0xffb800)));
+    canvas.fill(Ring{{0, 0}, 43, 2.5f}, hex(0xffffff, 0.9f));
 }
 
 void paintDiceFace(Canvas& canvas, int pips) {

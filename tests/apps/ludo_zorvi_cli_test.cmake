@@ -124,7 +124,7 @@ foreach(refused
     "--screenshot;a.png;--scene;MenuScene;--data;here|takes only"
     "--screenshot;a.png;--scene;MenuScene;--size;8x8|--size"
     "--screenshot;a.png;--scene;Lobby|LoginSplash, MenuScene and GameScene"
-    "--screenshot;a.png;--scene;GameScene;--state;dance|match and results")
+    "--screenshot;a.png;--scene;GameScene;--state;dance|its states are match, results")
   expect_refused(run_game "${refused}")
 endforeach()
 

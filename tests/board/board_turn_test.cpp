@@ -95,15 +95,19 @@ INSTANTIATE_TEST_SUITE_P(Rooms, LocalThrowTest,
                                            ThrowCase{"room client, not in a room", RoomState::Left},
                                            ThrowCase{"in a room", RoomState::Joined}));
 
-TEST_F(BoardTurnTest, AShadedDiceCannotBeThrownThoughItsButtonStaysInteractive) {
+TEST_F(BoardTurnTest, ATurnPassedWithoutAThrowLeavesTheDiceShadedWithoutItsArrow) {
     startMatch(Classic, {"me", "p2"});
     joinRoom({"me", "p2"});
     controller->setMyTurn();
-    controller->setOpponentTurn();
     GameDiceController& mine = diceOf(0);
+    EXPECT_TRUE(mine.arrowObject->activeSelf());
+    controller->setOpponentTurn();
     EXPECT_TRUE(mine.notInteractable->activeSelf());
-    EXPECT_TRUE(mine.button->element().interactable());
+    EXPECT_FALSE(mine.arrowObject->activeSelf()) << "no arrow over the dice in others' turns";
+    EXPECT_FALSE(mine.button->element().interactable());
 
+    // The shade alone keeps the dice from throwing.
+    mine.button->element().setInteractable(true);
     journal.calls.clear();
     mine.button->Click();
     mine.RollDice();

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -218,6 +219,24 @@ TEST_F(FinishWindowTest, WindowWithFewerRowsThanSeatsStillFills) {
     EXPECT_EQ(window->Names[3]->text(), "Name of P3");
     EXPECT_FALSE(window->placeIndicators[1]->activeSelf());
     EXPECT_EQ(window->prizeText[0]->text(), "1500");
+}
+
+struct HeadlineCase {
+    std::optional<int> place;
+    int seats;
+    const char* headline;
+};
+
+TEST(FinishHeadlineTest, TheHeadlineFollowsThePlaceAndTheLastPlaceConsoles) {
+    const HeadlineCase cases[] = {
+        {1, 4, "You won!"},  {2, 4, "2nd place"},
+        {3, 4, "3rd place"}, {4, 4, "Better luck next time"},
+        {2, 3, "2nd place"}, {2, 2, "Better luck next time"},
+        {1, 1, "You won!"},  {std::nullopt, 4, "Better luck next time"},
+    };
+    for (const HeadlineCase& c : cases)
+        EXPECT_EQ(GameFinishWindowController::headlineFor(c.place, c.seats), c.headline)
+            << (c.place ? std::to_string(*c.place) : "no place") << " of " << c.seats;
 }
 
 } // namespace

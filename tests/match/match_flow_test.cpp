@@ -26,6 +26,12 @@ const std::string A = "A-PEER";
 const std::string B = "B-PEER";
 const std::string C = "C-PEER";
 
+// The results window's headline and the local player's net coins.
+void expectOutcome(engine::App& app, const std::string& headline, const std::string& net) {
+    EXPECT_EQ(app.find("Results/FinishWindow/Headline")->text(), headline);
+    EXPECT_EQ(app.find("Results/FinishWindow/NetCoins")->text(), net);
+}
+
 TEST_F(MatchTest, TheSeatOrderIsTheSameWhateverTheArrivalOrder) {
     start(MyGameType::FourPlayer, {C, "_BOT2", A});
     std::vector<std::string> ids;
@@ -88,6 +94,7 @@ TEST_F(MatchTest, TwoSeatsTheOpponentLeavesAndTheLocalPlayerWins) {
     EXPECT_TRUE(me.find("Results/FinishWindow/Row0")->activeSelf());
     EXPECT_FALSE(me.find("Results/FinishWindow/Row1")->activeSelf())
         << "a seat that left is neither placed nor unplaced";
+    expectOutcome(me, "You won!", "+500");
 }
 
 TEST_F(MatchTest, TwoSeatsTheOpponentFinishesAndTheLocalPlayerIsSecond) {
@@ -100,7 +107,11 @@ TEST_F(MatchTest, TwoSeatsTheOpponentFinishesAndTheLocalPlayerIsSecond) {
     EXPECT_EQ(writes().back(),
               (std::map<std::string, std::string>{{"Coins", "8000"}, {"TotalEarnings", "0"}}));
     EXPECT_TRUE(status(A).finished);
+    EXPECT_EQ(status(A).Name->text(), "Name of " + A) << "a placed seat keeps its name";
     EXPECT_TRUE(me.find("Results/FinishWindow/Row1/Highlight")->activeSelf());
+    expectOutcome(me, "Better luck next time",
+                  "\xE2\x88\x92"
+                  "2000");
 }
 
 TEST_F(MatchTest, FourSeatsSecondPlaceEarnsTheStake) {
@@ -125,6 +136,8 @@ TEST_F(MatchTest, FourSeatsSecondPlaceEarnsTheStake) {
 
     press("ExitButton");
     EXPECT_TRUE(match().FinishWindowActive) << "after finishing, exit shows the results";
+    EXPECT_FALSE(me.find("LeaveConfirmWindow")->activeSelf()) << "nothing is lost: no question";
+    expectOutcome(me, "2nd place", "0");
     EXPECT_FALSE(me.find("Results/FinishWindow/Row2/Place")->activeSelf())
         << "the two unplaced seats share the last places";
 }
@@ -135,6 +148,7 @@ TEST_F(MatchTest, APrivateRoomOfOneGivesTheStakeBackAndCountsNoWin) {
     EXPECT_TRUE(match().FinishWindowActive);
     EXPECT_EQ(writes().back(),
               (std::map<std::string, std::string>{{"Coins", "10000"}, {"TotalEarnings", "500"}}));
+    expectOutcome(me, "You won!", "0");
 }
 
 // A client whose scene loads last must not miss the first throws: the first turn waits for
@@ -328,10 +342,22 @@ TEST_F(MatchTest, ThePointerSkipsFinishedAndDepartedSeats) {
     }
 }
 
-TEST_F(MatchTest, TheExitButtonBeforeFinishingReturnsNothingAndCountsTheGame) {
-    start(MyGameType::TwoPlayer, {A});
+TEST_F(MatchTest, TheExitButtonBeforeFinishingAsksFirstReturnsNothingAndCountsTheGame) {
+    start(MyGameType::TwoPlayer, {A}, 0, 2000);
     everyoneReady();
     press("ExitButton");
+    world.advance(0.1);
+    EXPECT_EQ(me.activeScene(), "GameScene") << "the player is asked first";
+    ASSERT_TRUE(me.find("LeaveConfirmWindow")->activeSelf());
+    EXPECT_EQ(me.find("LeaveConfirmWindow/Text")->text(),
+              "Leave the match? Your stake of 2000 is lost.");
+    press("LeaveConfirmWindow/StayButton");
+    world.advance(0.1);
+    EXPECT_FALSE(me.find("LeaveConfirmWindow")->activeSelf());
+    EXPECT_TRUE(room->InRoom());
+
+    press("ExitButton");
+    press("LeaveConfirmWindow/LeaveButton");
     world.advance(0.1);
     EXPECT_EQ(me.activeScene(), "MenuScene");
     EXPECT_EQ(storedGamesPlayed(me.settings()), 2) << "from 1 on a fresh device";
@@ -345,11 +371,16 @@ TEST_F(MatchTest, TheLocalClockRunningOutEndsTheTurn) {
     start(MyGameType::TwoPlayer, {A}, 1);
     everyoneReady();
     ASSERT_EQ(match().currentPlayerIndex, match().myIndex);
+    auto& dice = *match().PlayersDices[0]->get<GameDiceController>();
+    EXPECT_TRUE(dice.arrowObject->activeSelf()) << "the arrow calls for the throw";
     world.advance(19.5);
     EXPECT_EQ(match().currentPlayerIndex, match().myIndex);
     world.advance(1.0);
     EXPECT_EQ(match().currentPlayerIndex, 0);
     EXPECT_EQ(peerNamed(A).events.back(), "172 1");
+    // The turn passed without a throw: nothing of the local turn stays over the dice.
+    EXPECT_FALSE(dice.arrowObject->activeSelf());
+    EXPECT_FALSE(dice.element().interactable());
     // A remote clock running out does nothing: the turn stays with A.
     world.advance(30);
     EXPECT_EQ(match().currentPlayerIndex, 0);
@@ -378,6 +409,102 @@ TEST_F(MatchTest, TheClockRunningOutAfterAThrowLosesTheThrow) {
             << "no move was made for the player";
     EXPECT_FALSE(board.slotPawn(0, 0)->highlight->activeSelf());
 }
+
+// The line over the board, when shown.
+std::string noticeShown(engine::App& app) {
+    const engine::Element* line = app.find("Notice/Line");
+    return line != nullptr && line->activeSelf() ? line->text() : "(none)";
+}
+
+struct TurnPassCase {
+    const char* what;
+    int pawnAlong; // steps walked by the local seat's pawn 0 before the throw; 0: in its base
+    int thrown;
+    const char* notice;
+};
+
+void PrintTo(const TurnPassCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class TurnPassTest : public MatchTest, public ::testing::WithParamInterface<TurnPassCase> {};
+
+TEST_P(TurnPassTest, TheLocalPlayerIsToldWhyHisTurnPassed) {
+    const TurnPassCase& c = GetParam();
+    start(MyGameType::TwoPlayer, {A}, 1);
+    everyoneReady();
+    ASSERT_EQ(match().currentPlayerIndex, match().myIndex);
+    auto& board = *me.find("Board")->get<LudoBoard>();
+    const int pawn = rules::pawnNumber(match().myIndex, 0);
+    if (c.pawnAlong > 0) {
+        rules::applyMove(board.state(), pawn, 6, true);
+        for (int walked = 0; walked < c.pawnAlong; walked += 5)
+            rules::applyMove(board.state(), pawn, 5, true);
+    }
+    EXPECT_EQ(noticeShown(me), "(none)");
+    {
+        engine::App::Scope scope(me);
+        match().PlayersDices[0]->get<GameDiceController>()->RollDiceStart(c.thrown);
+    }
+    world.advance(1);
+    EXPECT_EQ(noticeShown(me), c.notice);
+    world.advance(1);
+    EXPECT_EQ(match().currentPlayerIndex, seatOf(A)) << "the turn passed";
+    world.advance(2);
+    EXPECT_EQ(noticeShown(me), "(none)") << "the notice goes by itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(Throws, TurnPassTest,
+                         ::testing::Values(TurnPassCase{"all in the base", 0, 3, "You need a 6"},
+                                           TurnPassCase{"too far for the last cells", 55, 3,
+                                                        "No move possible"},
+                                           TurnPassCase{"a throw that moves", 10, 3, "(none)"}));
+
+TEST_F(MatchTest, OtherSeatsTurnsPassWithoutANotice) {
+    start(MyGameType::TwoPlayer, {"_BOT0"}, 1);
+    world.advance(0.3);
+    ASSERT_TRUE(match().AllPlayersReady);
+    ASSERT_NE(match().currentPlayerIndex, match().myIndex);
+    // The computer seat's scripted 1s move nothing from its base.
+    for (int second = 0; second < 4; ++second) {
+        world.advance(1);
+        EXPECT_EQ(noticeShown(me), "(none)");
+    }
+}
+
+struct LockNoticeCase {
+    MyGameMode mode;
+    const char* atStart;
+};
+
+void PrintTo(const LockNoticeCase& c, std::ostream* out) {
+    *out << (c.mode == MyGameMode::Classic ? "Classic"
+             : c.mode == MyGameMode::Quick ? "Quick"
+                                           : "Master");
+}
+
+class LockNoticeTest : public MatchTest, public ::testing::WithParamInterface<LockNoticeCase> {};
+
+TEST_P(LockNoticeTest, TheHomeLockIsExplainedAtTheStartAndOnATap) {
+    mode = GetParam().mode;
+    start(MyGameType::TwoPlayer, {A});
+    EXPECT_EQ(noticeShown(me), GetParam().atStart);
+    world.advance(3.5);
+    EXPECT_EQ(noticeShown(me), "(none)");
+    if (mode == MyGameMode::Classic) {
+        EXPECT_FALSE(me.find("Seat0/HomeLock0")->activeSelf()) << "no lock, nothing to tap";
+        return;
+    }
+    press("Seat2/HomeLock2");
+    EXPECT_EQ(noticeShown(me), "Capture a pawn to open your home column");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LockNoticeTest,
+    ::testing::Values(LockNoticeCase{MyGameMode::Classic, "(none)"},
+                      LockNoticeCase{MyGameMode::Quick, "Capture a pawn to open your home column"},
+                      LockNoticeCase{MyGameMode::Master,
+                                     "Capture a pawn to open your home column"}));
 
 TEST_F(MatchTest, ChatLinesShowOverTheSendersSeatOnly) {
     start(MyGameType::FourPlayer, {A, B, C});

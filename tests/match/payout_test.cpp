@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -157,6 +158,17 @@ TEST_P(NetTest, MatchEndsWithTheNetOfItsPlace) {
     takeWrite(record, stakeWrites(record, c.stake));
     takeWrite(record, placingWrites(record, c.type, c.place, prizesFor(c.seats, c.stake)));
     EXPECT_EQ(record.GetCoins() - 100000, c.net);
+    // The results window shows the same figure.
+    const std::optional<int> place = c.place > 0 ? std::optional<int>(c.place) : std::nullopt;
+    EXPECT_EQ(matchNet(place, prizesFor(c.seats, c.stake), c.stake, false), c.net);
+}
+
+TEST(PayoutTest, NetCoinsAreSignedAndStakesGivenBackAreNothing) {
+    EXPECT_EQ(signedCoins(1000), "+1000");
+    EXPECT_EQ(signedCoins(-500), "\xE2\x88\x92"
+                                 "500");
+    EXPECT_EQ(signedCoins(0), "0");
+    EXPECT_EQ(matchNet(std::nullopt, {2000, 0}, 1000, true), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NetCase{"four seats first", 4, FourPlayer, 500, 1, 1000},
                       NetCase{"four seats second", 4, FourPlayer, 500, 2, 0},
                       NetCase{"four seats fourth", 4, FourPlayer, 500, 4, -500},
-                      NetCase{"alone in a private room", 1, Private, 500, 1, 0}));
+                      NetCase{"alone in a private room", 1, Private, 500, 1, 0},
+                      NetCase{"unplaced", 4, FourPlayer, 500, 0, -500}));
 
 TEST(PayoutTest, BalanceNearTheTopIsKeptInRange) {
     const MyPlayerData rich =

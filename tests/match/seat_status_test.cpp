@@ -71,7 +71,7 @@ TEST_P(PlacedSeatTest, ShowsItsBadgeAndTheWinnersCrown) {
     seat->placed(c.place);
     EXPECT_FALSE(seat->Active);
     EXPECT_TRUE(seat->finished);
-    EXPECT_EQ(seat->Name->text(), "");
+    EXPECT_EQ(seat->Name->text(), "Zora") << "a placed seat keeps its name";
     EXPECT_TRUE(seat->Position->activeSelf());
     EXPECT_EQ(seat->Position->picture(), c.badge);
     EXPECT_EQ(seat->Crown->activeSelf(), c.crown);

@@ -131,6 +131,42 @@ TEST_F(HitTest, AButtonWithOnlyATextIsTappedOnItsText) {
     EXPECT_EQ(nameAt({-300, 500}), "(nothing)");
 }
 
+// Pawns on a board: small buttons with a reach beyond their boxes, over the board's picture.
+TEST_F(HitTest, ATapNearPawnsReachesTheNearestOneThatCanBeUsed) {
+    Element& root = app.sceneRoot();
+    add(root, "Board", {0, 0}, {600, 600}).setPicture("board");
+    const auto pawn = [&](const std::string& name, Vec2 position, bool movable) {
+        Element& made = button(root, name, position, {30, 30});
+        made.get<engine::Button>()->reach = 36;
+        made.setInteractable(movable);
+        return &made;
+    };
+    pawn("Left", {-40, 0}, true);
+    pawn("Right", {40, 0}, true);
+    // Drawn over both, and unusable: it must not keep the taps from them.
+    pawn("Still", {0, 0}, false);
+    // A label set not interactable lets taps through; a window over the board keeps them.
+    add(root, "Notice", {-40, 20}, {100, 40}).setText("No move possible");
+    root.find("Notice")->setInteractable(false);
+    add(root, "Window", {40, 200}, {200, 100}).setPicture("window");
+    pawn("Covered", {40, 200}, true);
+    root.find("Covered")->SetAsFirstSibling();
+
+    const struct {
+        Vec2 design;
+        const char* expected;
+    } cases[] = {
+        {{-5, 0}, "Left"},        // on the unusable pawn, nearer the left one
+        {{5, 10}, "Right"},       // and nearer the right one
+        {{-75, 30}, "Left"},      // outside its box, inside its reach
+        {{-40, 20}, "Left"},      // through the notice
+        {{-77, 0}, "(nothing)"},  // beyond the reach: the board's picture
+        {{40, 200}, "(nothing)"}, // under the window
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nameAt(c.design), c.expected) << c.design.x << ", " << c.design.y;
+}
+
 TEST_F(HitTest, TheBarsBesideTheDesignSpaceTakeNoTaps) {
     // A button reaching past the design space's edge is tapped only inside it.
     button(app.sceneRoot(), "Wide", {0, 0}, {2000, 100});

@@ -225,6 +225,13 @@ const std::vector<StateCase>& stateCases() {
         {"MenuScene", "matchmaking", {{"MatchPlayersCanvas/CancelGameButton", {0, -560}}}},
         {"GameScene", "match", {{"ExitButton", {-300, 600}}}},
         {"GameScene", "results", {{"Results/FinishWindow/LeaveButton", {0, -360}}}},
+        // The notices over the board, and the question before leaving a match under way.
+        {"GameScene", "lock-notice", {{"ExitButton", {-300, 600}}}},
+        {"GameScene", "turn-pass", {{"ExitButton", {-300, 600}}}},
+        {"GameScene",
+         "exit",
+         {{"LeaveConfirmWindow/LeaveButton", {-120, -100}},
+          {"LeaveConfirmWindow/StayButton", {120, -100}}}},
     };
     return cases;
 }

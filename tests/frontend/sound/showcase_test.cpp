@@ -156,6 +156,25 @@ TEST(ShowcaseTest, MatchStopsAtRestWithABlockadeAndPawnsOfSeveralSeatsOut) {
     EXPECT_EQ(again.app.now(), game.app.now());
 }
 
+TEST(ShowcaseTest, TheMatchNoticesAndTheLeaveQuestionShow) {
+    const struct {
+        const char* state;
+        const char* shown;
+        const char* text;
+    } cases[] = {
+        {"lock-notice", "Notice/Line", "Capture a pawn to open your home column"},
+        {"turn-pass", "Notice/Line", "You need a 6"},
+        {"exit", "LeaveConfirmWindow/Text", "Leave the match? Your stake of 500 is lost."},
+    };
+    for (const auto& c : cases) {
+        FreshGame game;
+        const auto failed = game.reach("GameScene", c.state);
+        ASSERT_FALSE(failed.has_value()) << *failed;
+        EXPECT_TRUE(game.shown(c.shown)) << c.state;
+        EXPECT_EQ(game.app.find(c.shown)->text(), c.text) << c.state;
+    }
+}
+
 TEST(ShowcaseTest, ResultsShowTheFinishWindow) {
     FreshGame game;
     const auto failed = game.reach("GameScene", "results");
@@ -164,6 +183,8 @@ TEST(ShowcaseTest, ResultsShowTheFinishWindow) {
     EXPECT_TRUE(game.shown("Results/FinishWindow/Row0/Name"));
     EXPECT_FALSE(game.app.find("Results/FinishWindow/Row0/Name")->text().empty());
     EXPECT_TRUE(game.shown("Results/FinishWindow/LeaveButton"));
+    EXPECT_FALSE(game.app.find("Results/FinishWindow/Headline")->text().empty());
+    EXPECT_FALSE(game.app.find("Results/FinishWindow/NetCoins")->text().empty());
     EXPECT_TRUE(game.clipsPlayed().contains("pawn_home"));
     expectEveryClipMade(game);
 }

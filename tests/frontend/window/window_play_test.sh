@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Plays the real game window for a few seconds on a virtual X display, with the clicks a
 # person would make: the guest sign-in, the quick game against computer players, the local
-# dice once the match is up. The game must stay up through it, end cleanly on SIGTERM, and
-# have played for real: a headless run on the same data folder signs the same guest in and
-# starts from the coins the window's match left (the stake paid).
+# dice once the match is up, the exit button's question (stay, then leave). The game must stay
+# up through it, end cleanly on SIGTERM, and have played for real: a headless run on the same
+# data folder signs the same guest in and starts from the coins the window's match left (the
+# stake paid). Then a whole match autoplayed in the window: its results must give the headline
+# and the net coins.
 #   window_play_test.sh <ludo-zorvi> <scratch folder>
 # Exits 77 (skipped) when xvfb-run is missing.
 set -euo pipefail
@@ -70,6 +72,33 @@ for _ in $(seq 12); do
   still_running "during the match"
 done
 
+# --- The match's exit button asks first: the stake is lost. ---
+menus() { grep -c "Scene loaded: MenuScene" "$log" || true; }
+menus_before=$(menus)
+click -270 590 # EXIT
+sleep 2
+still_running "after EXIT"
+if [ "$(menus)" -ne "$menus_before" ]; then
+  echo "EXIT left the match at once instead of asking first; the game's log:"
+  cat "$log"
+  exit 1
+fi
+click 120 -100 # STAY
+sleep 1
+click -270 590 # EXIT
+sleep 1
+click -120 -100 # LEAVE
+for _ in $(seq 20); do
+  [ "$(menus)" -gt "$menus_before" ] && break
+  still_running "after LEAVE"
+  sleep 1
+done
+if [ "$(menus)" -eq "$menus_before" ]; then
+  echo "LEAVE in the question did not bring the menu back; the game's log:"
+  cat "$log"
+  exit 1
+fi
+
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
@@ -87,4 +116,27 @@ case "$report" in
     exit 1
     ;;
 esac
-echo "played in the window, ended cleanly, the stake was paid: $report"
+echo "played in the window, asked before leaving, ended cleanly, the stake was paid: $report"
+
+# --- The results window: its headline and the player's net coins. ---
+# A whole match against a computer player, played by --autoplay in the window at 100 times the
+# real clock; the window closes by itself after the results.
+results_log="$work/results.log"
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 180 \
+  "$game" --data "$work/results" --window 450x800 --autoplay --speed 100 --log >"$results_log" 2>&1
+game_line=$(grep '^game 1: ' "$results_log" || true)
+case "$game_line" in
+  "game 1: place 1 of 2, coins 5000 -> 5500"*) headline="You won!" net="+500" ;;
+  "game 1: place 2 of 2, coins 5000 -> 4500"*) headline="Better luck next time" net="−500" ;;
+  *)
+    echo "the autoplayed match in the window did not end as a placed two-seat game; its log:"
+    cat "$results_log"
+    exit 1
+    ;;
+esac
+if ! grep -q "Results: $headline\$" "$results_log" || ! grep -q "Results: net coins $net\$" "$results_log"; then
+  echo "the results window should have said '$headline' and '$net' for: $game_line; its log:"
+  cat "$results_log"
+  exit 1
+fi
+echo "the results window said '$headline', $net coins: $game_line"
