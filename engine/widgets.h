@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine/event.h"
 #include "engine/lifetime.h"
@@ -15,6 +16,9 @@ namespace engine {
 class Button : public Behaviour {
   public:
     Event<> onClick;
+    // Played at each click that goes through, before the handlers: they may hide the button or
+    // replace the scene, the sound carries on.
+    Ref<AudioSource> clickSound;
     bool canBeClicked() const;
     bool Click();
 };

@@ -8,6 +8,8 @@
 #include "client/client_services.h"
 #include "client/paced_run.h"
 #include "frontend/window/game_window.h"
+#include "frontend/window/sdl_clipboard.h"
+#include "platform/clipboard.h"
 #include "scenes/game_scenes.h"
 
 #include "engine/app.h"
@@ -114,6 +116,10 @@ int main(int argc, char** argv) {
         return fail(*problem);
     services = std::move(std::get<std::unique_ptr<client::ClientServices>>(opened));
 
+    if (window)
+        app.provide<Clipboard>(std::make_shared<frontend::SdlClipboard>());
+    else
+        app.provide<Clipboard>(std::make_shared<MemoryClipboard>());
     registerGameScenes(app);
     autoplay::ClientAutoplay* player = nullptr;
     {
