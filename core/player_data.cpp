@@ -160,8 +160,11 @@ std::int64_t localTicks(std::chrono::system_clock::time_point when) {
         .count();
 }
 
-std::string currentTimeStamp() {
+std::chrono::system_clock::time_point wallClockNow() {
     const auto* clock = engine::App::current().findService<WallClock>();
-    return std::to_string(
-        localTicks(clock && clock->now ? clock->now() : std::chrono::system_clock::now()));
+    return clock && clock->now ? clock->now() : std::chrono::system_clock::now();
+}
+
+std::string currentTimeStamp() {
+    return std::to_string(localTicks(wallClockNow()));
 }

@@ -101,6 +101,8 @@ const std::vector<Picture>* sceneAvatarTable();
 struct WallClock {
     std::function<std::chrono::system_clock::time_point()> now;
 };
+// The running App's wall-clock time.
+std::chrono::system_clock::time_point wallClockNow();
 
 // The local date and time of `when` as 100-ns ticks since 0001-01-01 00:00 (proleptic
 // Gregorian), with no time zone kept: the form of the record's time stamps.

@@ -14,16 +14,11 @@ void Device::OpenURL(const std::string& link) {
         handlers_.openLink(link);
 }
 
-void Device::Share(ShareRequest request) {
-    shares_.push_back(request);
-    if (handlers_.share)
-        handlers_.share(shares_.back());
-}
-
-void Device::CaptureScreenshot(const std::string& file) {
+std::optional<std::string> Device::CaptureScreenshot(const std::string& file) {
     screenshots_.push_back(file);
     if (handlers_.captureScreen)
-        handlers_.captureScreen(file);
+        return handlers_.captureScreen(file);
+    return std::nullopt;
 }
 
 void Device::Quit() {

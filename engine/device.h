@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,21 +9,16 @@ namespace engine {
 
 enum class Reachability { NotReachable, ViaCarrier, ViaLocalNetwork };
 
-struct ShareRequest {
-    std::string text;
-    std::string imagePath; // empty: text only
-};
-
-// What the device does for the game: vibrate, tell reachability, open links, share, capture
-// the screen, quit. Every request is recorded; where the front-end has set a handler it also
+// What the device does for the game: vibrate, tell reachability, open links, capture the
+// screen, quit. Every request is recorded; where the front-end has set a handler it also
 // carries the request out.
 class Device {
   public:
     struct Handlers {
         std::function<void()> vibrate;
         std::function<void(const std::string&)> openLink;
-        std::function<void(const ShareRequest&)> share;
-        std::function<void(const std::string&)> captureScreen;
+        // Saves the screen as a picture in the file; why it could not, otherwise.
+        std::function<std::optional<std::string>(const std::string&)> captureScreen;
         std::function<void()> quit;
     };
 
@@ -30,8 +26,8 @@ class Device {
 
     void Vibrate();
     void OpenURL(const std::string& link);
-    void Share(ShareRequest request);
-    void CaptureScreenshot(const std::string& file);
+    // Why the picture was not saved, when the front-end could not save it.
+    std::optional<std::string> CaptureScreenshot(const std::string& file);
     void Quit();
 
     Reachability reachability() const { return reachability_; }
@@ -39,7 +35,6 @@ class Device {
 
     int vibrations() const { return vibrations_; }
     const std::vector<std::string>& openedLinks() const { return openedLinks_; }
-    const std::vector<ShareRequest>& shares() const { return shares_; }
     const std::vector<std::string>& screenshots() const { return screenshots_; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -48,7 +43,6 @@ class Device {
     Reachability reachability_ = Reachability::ViaLocalNetwork;
     int vibrations_ = 0;
     std::vector<std::string> openedLinks_;
-    std::vector<ShareRequest> shares_;
     std::vector<std::string> screenshots_;
     bool quitRequested_ = false;
 };

@@ -64,6 +64,8 @@ bool Button::canBeClicked() const {
 bool Button::Click() {
     if (!canBeClicked())
         return false;
+    if (AudioSource* sound = clickSound.get())
+        sound->PlayOneShot(sound->clip);
     onClick.Invoke();
     return true;
 }

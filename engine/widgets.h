@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine/event.h"
 #include "engine/lifetime.h"
@@ -19,6 +20,9 @@ class Button : public Behaviour {
     // within this many design units of the centre, across and up, reaches the nearest usable
     // button with a reach. 0: only the button's own box.
     float reach = 0;
+    // Played at each click that goes through, before the handlers: they may hide the button or
+    // replace the scene, the sound carries on.
+    Ref<AudioSource> clickSound;
     bool canBeClicked() const;
     bool Click();
 };

@@ -17,15 +17,24 @@ void buildConnectionLostWindow(engine::Element& root) {
     canvas.setSize({600, 520});
     canvas.setPicture("window");
     label(canvas, "Title", {0, 190}, "CONNECTION LOST");
-    label(canvas, "Text", {0, 40},
-          "The game server cannot be reached. Check your network connection; the game keeps "
-          "trying to connect again by itself.")
-        .setSize({520, 180});
+    engine::Element& text = label(canvas, "Text", {0, 40},
+                                  "The game server cannot be reached. Check your network "
+                                  "connection; the game keeps trying to connect again by itself.");
+    text.setSize({520, 220});
     auto& controller = holder.add<ConnectionLostController>();
     controller.canvas = canvas;
-    scene_parts::button(canvas, "OkButton", {0, -170}, {200, 80}, "OK",
-                        [window = engine::Ref<ConnectionLostController>(controller)] {
-                            if (ConnectionLostController* alive = window.get())
-                                alive->hideDialog();
-                        });
+    controller.text = text;
+    const engine::Ref<ConnectionLostController> window(controller);
+    controller.okButton =
+        scene_parts::button(canvas, "OkButton", {0, -170}, {200, 80}, "OK", [window] {
+            if (ConnectionLostController* alive = window.get())
+                alive->hideDialog();
+        });
+    engine::Element& retry =
+        scene_parts::button(canvas, "RetryButton", {0, -170}, {200, 80}, "RETRY", [window] {
+            if (ConnectionLostController* alive = window.get())
+                alive->Retry();
+        });
+    retry.SetActive(false);
+    controller.retryButton = retry;
 }

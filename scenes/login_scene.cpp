@@ -243,4 +243,5 @@ void buildLoginScene(Element& root) {
     playFab.signIn.resetPasswordInformationText = information;
     playFab.signIn.resetPasswordCode = recoveryCode;
     playFab.signIn.resetPasswordNewPassword = newPassword;
+    scene_parts::clickingButtons(root);
 }

@@ -96,6 +96,10 @@ constexpr std::array<FixedTable, 8> kTables = {
     {{2, 500}, {2, 2000}, {2, 10000}, {2, 50000}, {4, 500}, {4, 2000}, {4, 10000}, {4, 50000}}};
 // The table for the richest players, offered online only.
 constexpr FixedTable kMillTable{2, 1000000};
+// Wide and low enough for the longest label at the buttons' letter size: a label that had to
+// shrink would stand out among the others.
+constexpr Vec2 kTableButton{340, 80};
+constexpr Vec2 kMillButton{560, 80};
 
 std::string stakeText(int stake) {
     for (std::size_t i = 0; i < StaticStrings::bidValues.size(); ++i)
@@ -104,10 +108,10 @@ std::string stakeText(int stake) {
     return std::to_string(stake);
 }
 
-Element& tableButton(Element& parent, const std::string& name, Vec2 position, std::string text,
-                     FixedTable table) {
+Element& tableButton(Element& parent, const std::string& name, Vec2 position, Vec2 size,
+                     std::string text, FixedTable table) {
     // The table's own behaviour binds the click when the table screen first shows.
-    Element& made = button(parent, name, position, {300, 110}, std::move(text), [] {});
+    Element& made = button(parent, name, position, size, std::move(text), [] {});
     auto& choice = made.add<SelectedTabluButtonClicked>();
     choice.tableNumber = table.seats;
     choice.fee = table.stake;
@@ -118,18 +122,19 @@ void buildTables(Element& root, InitMenuScript& menu) {
     Element& canvas = panel(root, "TablesCanvas", kScreenSize, "tables_background", false);
     menu.tablesCanvas = canvas;
     label(canvas, "Title", {0, 560}, "CHOOSE A TABLE");
-    label(canvas, "TextTableNumber", {0, 490}, "2");
+    // Read by the menu's controller, never shown: the title alone heads the screen.
+    hidden(label(canvas, "TextTableNumber", {0, 490}, "2"));
     for (std::size_t i = 0; i < kTables.size(); ++i) {
         const FixedTable table = kTables[i];
-        const float column = table.seats == 2 ? -170.0f : 170.0f;
+        const float column = table.seats == 2 ? -176.0f : 176.0f;
         const float row = 330.0f - 150.0f * static_cast<float>(i % 4);
         tableButton(canvas,
                     "Table" + std::to_string(table.seats) + "_" + std::to_string(table.stake),
-                    {column, row},
+                    {column, row}, kTableButton,
                     std::to_string(table.seats) + " PLAYERS - " + stakeText(table.stake), table);
     }
     menu.TheMillButton =
-        tableButton(canvas, "TheMillButton", {0, -300},
+        tableButton(canvas, "TheMillButton", {0, -300}, kMillButton,
                     "MILLIONAIRES' TABLE - " + stakeText(kMillTable.stake), kMillTable);
     button(canvas, "BackButton", {0, -520}, kSmallButton, "BACK",
            [&menu] { menu.backToMenuFromTableSelect(); });
@@ -332,6 +337,11 @@ void buildMenuScene(Element& root) {
     buildCodeDialog(root, configuration);
     buildMatchmaking(root, menu, configuration, *root.find("EnterCodeDialog"));
     buildSmallWindows(root, menu);
+    // Over every screen of the menu, below the player's line.
+    Notice& notice = scene_parts::notice(root, {0, 440});
+    menu.notice = notice;
+    root.find("MatchPlayersController")->get<ControlAvatars>()->notice = notice;
+    scene_parts::clickingButtons(root);
     buildConnectionLostWindow(root);
 
     controller.SetAsLastSibling();

@@ -23,6 +23,21 @@ engine::AudioSource& sound(Element& parent, const std::string& name, const std::
     return source;
 }
 
+namespace {
+
+void giveClick(Element& element, const engine::Ref<engine::AudioSource>& click) {
+    if (auto* button = element.get<engine::Button>())
+        button->clickSound = click;
+    for (std::size_t i = 0; i < element.childCount(); ++i)
+        giveClick(element.child(i), click);
+}
+
+} // namespace
+
+void clickingButtons(Element& root) {
+    giveClick(root, sound(root, "ButtonClick", "button_click"));
+}
+
 Element& button(Element& parent, const std::string& name, engine::Vec2 position, std::string label,
                 std::function<void()> action) {
     Element& made = child(parent, name, position);
@@ -36,6 +51,16 @@ Element& button(Element& parent, const std::string& name, engine::Vec2 position,
     Element& made = button(parent, name, position, std::move(label), std::move(action));
     made.setSize(size);
     made.setPicture("button");
+    return made;
+}
+
+Notice& notice(Element& root, engine::Vec2 position) {
+    Element& holder = child(root, "Notice", position);
+    auto& made = holder.add<Notice>();
+    Element& text = child(holder, "Text", {}, false);
+    text.setSize({640, 140});
+    text.setPicture("window");
+    made.label = text;
     return made;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/notice.h"
+
 #include "engine/audio.h"
 #include "engine/element.h"
 
@@ -23,12 +25,18 @@ engine::Element& child(engine::Element& parent, const std::string& name, engine:
 engine::AudioSource& sound(engine::Element& parent, const std::string& name,
                            const std::string& clip);
 
+// A source of the click sound under `root`, played by every button of its subtree.
+void clickingButtons(engine::Element& root);
+
 // A child with the text `label` and a Button calling `action` on a click.
 engine::Element& button(engine::Element& parent, const std::string& name, engine::Vec2 position,
                         std::string label, std::function<void()> action);
 // The same, drawn as the game's button picture at `size` design units.
 engine::Element& button(engine::Element& parent, const std::string& name, engine::Vec2 position,
                         engine::Vec2 size, std::string label, std::function<void()> action);
+
+// A notice over the screen under `root`, hidden until it is given a text.
+Notice& notice(engine::Element& root, engine::Vec2 position);
 
 // A child showing `text`.
 engine::Element& label(engine::Element& parent, const std::string& name, engine::Vec2 position,

@@ -4,14 +4,15 @@
 #include "core/game_manager.h"
 #include "core/screen_refs.h"
 #include "core/static_strings.h"
+#include "platform/clipboard.h"
 #include "platform/room_client.h"
 #include "ui/store_links.h"
 
 #include "engine/app.h"
-#include "engine/device.h"
 #include "engine/log.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -153,7 +154,17 @@ void ControlAvatars::ShareCode() {
                              (code ? code->text() : std::string()) + "\n\n" +
                              std::string(StaticStrings::SharePrivateLinkMessage2) + " " +
                              storePageLink();
-    app().device().Share(engine::ShareRequest{text, {}});
+    auto* clipboard = app().findService<Clipboard>();
+    std::optional<std::string> problem =
+        clipboard ? clipboard->copy(text)
+                  : std::optional<std::string>("this device has no clipboard the game can use");
+    if (problem)
+        engine::Debug::LogWarning("The text was not copied: " + *problem + ".");
+    if (Notice* shown = notice.get())
+        shown->show(problem ? "The code could not be copied: " + *problem +
+                                  ". Tell your friends the code shown here."
+                            : std::string("Copied to the clipboard: the room code and the link to "
+                                          "the game. Paste it to your friends."));
 }
 
 void ControlAvatars::StartGamePrivate() {

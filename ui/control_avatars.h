@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/matchmaking_screen.h"
+#include "core/notice.h"
 
 #include "engine/audio.h"
 #include "engine/behaviour.h"
@@ -35,6 +36,7 @@ class ControlAvatars : public engine::Behaviour, public MatchmakingScreen {
     ElementRef cancelGameButton; // leaves a public room's wait
     ElementRef matchPlayersCanvas;
     ElementRef longTimeMessage;
+    engine::Ref<Notice> notice; // says what became of a share
     // How long a wait lasts before the long-wait message shows.
     double longWaitSeconds = 30.0;
 
@@ -50,7 +52,7 @@ class ControlAvatars : public engine::Behaviour, public MatchmakingScreen {
     void setPrivateStartEnabled(bool enabled) override;
     void closeScreen() override;
 
-    // The screen's controls.
+    // The screen's controls. The share text goes on the clipboard.
     void ShareCode();
     void StartGamePrivate();
     void CancelWaitingForPlayer();

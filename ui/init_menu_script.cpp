@@ -9,6 +9,7 @@
 #include "core/screen_refs.h"
 #include "core/static_strings.h"
 #include "platform/backend_client.h"
+#include "ui/screenshot_file.h"
 #include "ui/store_links.h"
 #include "ui/table_entry.h"
 
@@ -195,18 +196,44 @@ void InitMenuScript::QuitApp() {
     app().device().OpenURL(storeAppLink());
 }
 
+void InitMenuScript::tellScreenshot(const std::string& text, bool saved) {
+    if (saved)
+        engine::Debug::Log(text);
+    else
+        engine::Debug::LogError(text);
+    if (Notice* shown = notice.get())
+        shown->show(text);
+}
+
 void InitMenuScript::TakeScreenshot() {
-    const std::filesystem::path folder = engine::userDataDir();
+    const std::filesystem::path data = engine::userDataDir();
+    const std::filesystem::path folder = data.empty() ? data : data / ScreenshotFolder;
     std::error_code error;
     if (!folder.empty())
         std::filesystem::create_directories(folder, error);
     if (folder.empty() || error) {
-        engine::Debug::LogError("The screenshot cannot be saved: the game has no data folder" +
-                                (folder.empty() ? std::string() : " at " + folder.string()) +
-                                ". Set HOME or XDG_DATA_HOME to a folder the game may write to.");
+        tellScreenshot("The screenshot was not saved: the game has no folder for pictures" +
+                           (folder.empty() ? std::string() : " at " + folder.string()) +
+                           ". Set HOME or XDG_DATA_HOME to a folder the game may write to.",
+                       false);
         return;
     }
-    app().device().CaptureScreenshot((folder / ScreenshotFile).string());
+    const std::optional<std::filesystem::path> file = freshScreenshotFile(folder, wallClockNow());
+    if (!file) {
+        tellScreenshot("The screenshot was not saved: " + folder.string() + " holds " +
+                           std::to_string(kMaxScreenshotsPerName) +
+                           " pictures of this second already. Try again in a moment.",
+                       false);
+        return;
+    }
+    if (const auto problem = app().device().CaptureScreenshot(file->string())) {
+        tellScreenshot("The screenshot was not saved: " + *problem +
+                           ". Check that the game may write to " + folder.string() + ".",
+                       false);
+        return;
+    }
+    tellScreenshot(
+        "Screenshot saved as " + file->filename().string() + " in " + folder.string() + ".", true);
 }
 
 void InitMenuScript::switchUser() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/notice.h"
+
 #include "engine/behaviour.h"
 #include "engine/element.h"
 #include "engine/lifetime.h"
@@ -29,13 +31,15 @@ class InitMenuScript : public engine::Behaviour {
     ElementRef dialog; // the menu's message window
     ElementRef matchPlayer, backButtonMatchPlayers, MatchPlayersCanvas;
     ElementRef FourPlayerMenuButton;
-    ElementRef TheMillButton; // a table of the table screen offered only online
+    ElementRef TheMillButton;   // a table of the table screen offered only online
+    engine::Ref<Notice> notice; // says where a screenshot went
 
     // Every eighth return from a match asks for a rating, until the player has rated.
     static constexpr int kGamesPerRatingPrompt = 8;
     // What the add-coins phrase adds.
     static constexpr int kAddedCoins = 1000000;
-    static constexpr const char* ScreenshotFile = "TestScreenshot.png";
+    // Under the game's data folder.
+    static constexpr const char* ScreenshotFolder = "screenshots";
 
     void startQuickGame();
     void startQuickGameTableNumer(int tableNumer, int fee);
@@ -50,6 +54,7 @@ class InitMenuScript : public engine::Behaviour {
     void changeUserName();
     // The rate button: remembers the rating and opens the game's page in the store.
     void QuitApp();
+    // Saves the screen under a name of its own in the screenshot folder and says where.
     void TakeScreenshot();
     void switchUser();
 
@@ -59,6 +64,8 @@ class InitMenuScript : public engine::Behaviour {
   private:
     void askForRating();
     void showCoins();
+    // Logs what became of a screenshot and shows it in the notice.
+    void tellScreenshot(const std::string& text, bool saved);
     // The new name is the account's: kept on the device and shown.
     void nameConfirmed(const std::string& name);
 };

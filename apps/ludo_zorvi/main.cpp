@@ -7,8 +7,13 @@
 #include "autoplay/match_autoplay.h"
 #include "client/client_services.h"
 #include "client/paced_run.h"
+#include "core/game_manager.h"
 #include "frontend/window/game_window.h"
+#include "frontend/window/sdl_clipboard.h"
+#include "platform/clipboard.h"
+#include "scenes/connection_lost_window.h"
 #include "scenes/game_scenes.h"
+#include "ui/connection_lost_controller.h"
 
 #include "engine/app.h"
 #include "engine/element.h"
@@ -71,6 +76,40 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// In a window, a server that does not answer at start is told in the connection-lost window;
+// its retry asks again, and the game starts once the server answers.
+class ServerWait {
+  public:
+    ServerWait(engine::App& app, const ClientFlags& flags,
+               std::unique_ptr<client::ClientServices>& services)
+        : app_(app), flags_(flags), services_(services) {}
+
+    // Shows `reason` in the window (made now, kept by the game's scenes afterwards).
+    void refused(const std::string& reason) {
+        buildConnectionLostWindow(app_.persistentRoot());
+        ConnectionLostController* window = GameManager::Instance().connectionLost.get();
+        if (!window)
+            return;
+        app_.log().warning("The game cannot start: " + reason);
+        window->showRefusal(reason, [this] { ask(); });
+    }
+
+  private:
+    void ask() {
+        auto opened = client::ClientServices::remote(app_, *flags_.server, flags_.ca);
+        if (const auto* problem = std::get_if<std::string>(&opened)) {
+            refused(*problem);
+            return;
+        }
+        services_ = std::move(std::get<std::unique_ptr<client::ClientServices>>(opened));
+        app_.LoadScene(std::string(kLoginScene));
+    }
+
+    engine::App& app_;
+    const ClientFlags& flags_;
+    std::unique_ptr<client::ClientServices>& services_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -110,10 +149,18 @@ int main(int argc, char** argv) {
                                      .logSink = logEcho(flags.log)});
     auto opened = flags.server ? client::ClientServices::remote(app, *flags.server, flags.ca)
                                : client::ClientServices::embedded(app, where.servicesData);
-    if (const auto* problem = std::get_if<std::string>(&opened))
-        return fail(*problem);
-    services = std::move(std::get<std::unique_ptr<client::ClientServices>>(opened));
+    // Headless runs (scripts) end on it; a window tells the player and offers a retry.
+    const auto* refusal = std::get_if<std::string>(&opened);
+    if (refusal && (!window || !flags.server))
+        return fail(*refusal);
+    if (!refusal)
+        services = std::move(std::get<std::unique_ptr<client::ClientServices>>(opened));
+    ServerWait serverWait(app, flags, services);
 
+    if (window)
+        app.provide<Clipboard>(std::make_shared<frontend::SdlClipboard>());
+    else
+        app.provide<Clipboard>(std::make_shared<MemoryClipboard>());
     registerGameScenes(app);
     autoplay::ClientAutoplay* player = nullptr;
     {
@@ -126,7 +173,10 @@ int main(int argc, char** argv) {
             player->games = flags.games;
             player->onGameDone = printGame;
         }
-        app.LoadScene(std::string(kLoginScene));
+        if (refusal)
+            serverWait.refused(*refusal);
+        else
+            app.LoadScene(std::string(kLoginScene));
     }
     if (window) {
         window->run(world, app, flags.speed, [player] { return player && player->finished(); });

@@ -234,12 +234,27 @@ Samples blip(double from, double to, double seconds) {
     return mix.finish(kPeakDb);
 }
 
+// A button pressed: a short, dry tick with a little body under it, quieter than the game's
+// sounds, as it comes with every press.
+Samples buttonClick() {
+    Mix mix(0.06, 11);
+    mix.add(
+        Noise{.length = 0.02, .low = 2500, .high = 7000, .gain = 0.6, .envelope = {0.0004, 0.003}});
+    mix.add(Tone{.length = 0.05,
+                 .from = 1800,
+                 .to = 1200,
+                 .glide = 0.01,
+                 .gain = 0.5,
+                 .envelope = {0.0005, 0.008}});
+    return mix.finish(kSoftPeakDb);
+}
+
 struct Clip {
     std::string_view name;
     Samples (*make)();
 };
 
-constexpr std::array<Clip, 12> kClips = {{
+constexpr std::array<Clip, 13> kClips = {{
     {"dice_roll", diceRoll},
     {"pawn_step_1", [] { return pawnStep(520, 3); }},
     {"pawn_step_2", [] { return pawnStep(600, 5); }},
@@ -252,6 +267,7 @@ constexpr std::array<Clip, 12> kClips = {{
     {"win", win},
     {"player_join", [] { return blip(note(69), note(81), 0.24); }},
     {"player_left", [] { return blip(note(81), note(69), 0.3); }},
+    {"button_click", buttonClick},
 }};
 
 const Clip* find(std::string_view clip) {

@@ -202,8 +202,7 @@ void GameWindow::run(engine::World& world, engine::App& app, double speed,
     AudioPlayer audio(app.log());
     engine::Device::Handlers handlers;
     handlers.captureScreen = [&session, &app](const std::string& file) {
-        if (auto problem = renderScreenshot(app, session.viewport(), file))
-            app.log().error("The screenshot was not saved: " + *problem + ".");
+        return renderScreenshot(app, session.viewport(), file);
     };
     app.device().setHandlers(std::move(handlers));
     const Clock::time_point realStart = Clock::now();

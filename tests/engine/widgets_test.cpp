@@ -30,6 +30,26 @@ TEST_F(WidgetsTest, ButtonClicksOnlyWhenUsable) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(WidgetsTest, AButtonSoundsItsClickOnlyWhenTheClickGoesThrough) {
+    auto& button = element.add<Button>();
+    auto& click = app.sceneRoot().createChild("Click").add<AudioSource>();
+    click.clip = "click";
+    button.clickSound = click;
+    // The handler hides the button and drops its handlers: the click was heard all the same.
+    button.onClick.AddListener([&] {
+        button.onClick.RemoveAllListeners();
+        element.SetActive(false);
+    });
+    EXPECT_TRUE(button.Click());
+    EXPECT_FALSE(button.Click());
+    element.SetActive(true);
+    element.setInteractable(false);
+    EXPECT_FALSE(button.Click());
+    ASSERT_EQ(app.audio().events().size(), 1u);
+    EXPECT_EQ(app.audio().events().front().clip, "click");
+    EXPECT_EQ(app.audio().events().front().source, "/Click");
+}
+
 TEST_F(WidgetsTest, ButtonHandlersCanBeClearedAndReplacedEvenWhileClicked) {
     auto& button = element.add<Button>();
     std::vector<std::string> calls;

@@ -2,6 +2,7 @@
 
 #include "core/game_manager.h"
 #include "scenes/connection_lost_window.h"
+#include "ui/connection_lost_controller.h"
 
 #include "engine/device.h"
 
@@ -65,6 +66,50 @@ TEST_F(ConnectionLostTest, ShowsAtOnceWhenTheDeviceHasNoNetworkAsItIsMade) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->activeInHierarchy());
     EXPECT_TRUE(GameManager::Instance().connectionLost);
+}
+
+// At start, a server that does not answer: the window tells why and offers RETRY, which asks
+// once per press; a connection lost later shows the usual text and OK again.
+TEST_F(ConnectionLostTest, ARefusedStartShowsTheReasonAndARetryThatAsksOncePerPress) {
+    engine::App& app = world.addApp({.name = "start", .seed = 1});
+    engine::App::Scope scope(app);
+    buildConnectionLostWindow(app.persistentRoot());
+    world.advance(0.1);
+    ConnectionLostController& window = *GameManager::Instance().connectionLost.get();
+    const std::string lost = app.find(kWindow + "/Text")->text();
+    const auto shown = [&](const std::string& path) {
+        const engine::Element* found = app.find(path);
+        return found && found->activeInHierarchy();
+    };
+    const auto press = [&](const std::string& path) {
+        return app.find(path)->get<engine::Button>()->Click();
+    };
+    int asked = 0;
+    window.showRefusal("Nothing answers at 127.0.0.1:7350.", [&] {
+        ++asked;
+        window.showRefusal("Nothing answers at 127.0.0.1:7350 yet.", [&] { ++asked; });
+    });
+    EXPECT_TRUE(shown(kWindow));
+    EXPECT_EQ(app.find(kWindow + "/Text")->text(),
+              "Nothing answers at 127.0.0.1:7350. Then press RETRY.");
+    EXPECT_TRUE(shown(kWindow + "/RetryButton"));
+    EXPECT_FALSE(shown(kWindow + "/OkButton")) << "nothing goes on without the server";
+
+    EXPECT_TRUE(press(kWindow + "/RetryButton"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(shown(kWindow)) << "refused again";
+    EXPECT_EQ(app.find(kWindow + "/Text")->text(),
+              "Nothing answers at 127.0.0.1:7350 yet. Then press RETRY.");
+    EXPECT_TRUE(press(kWindow + "/RetryButton"));
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(shown(kWindow)) << "the server answered: the game goes on";
+    window.Retry();
+    EXPECT_EQ(asked, 2) << "a retry with nothing to ask does nothing";
+
+    window.showDialog();
+    EXPECT_EQ(app.find(kWindow + "/Text")->text(), lost);
+    EXPECT_TRUE(shown(kWindow + "/OkButton"));
+    EXPECT_FALSE(shown(kWindow + "/RetryButton"));
 }
 
 } // namespace

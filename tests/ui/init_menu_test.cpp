@@ -1,5 +1,6 @@
 #include "tests/ui/menu_fixture.h"
 
+#include "core/player_data.h"
 #include "core/static_strings.h"
 #include "scenes/game_scene.h"
 #include "ui/control_avatars.h"
@@ -9,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -213,6 +220,11 @@ TEST_F(InitMenuTest, OfflinePlayFromTheTableScreenLoadsTheMatchWithNoRoom) {
     EXPECT_EQ(a.game().requiredPlayers, 4);
     EXPECT_EQ(a.game().playerObjects.size(), 4u) << "three computer players";
     EXPECT_EQ(a.manager->rooms.screen, nullptr) << "the matchmaking screen went with the menu";
+    // Every press clicked, the table's too, whose own behaviour replaced its handlers.
+    const auto& sounds = a.app.audio().events();
+    EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(),
+                            [](const engine::AudioEvent& e) { return e.clip == "button_click"; }),
+              4);
 }
 
 TEST_F(InitMenuTest, ATableTooDearForTheBalanceShowsTheDialog) {
@@ -225,21 +237,52 @@ TEST_F(InitMenuTest, ATableTooDearForTheBalanceShowsTheDialog) {
     EXPECT_TRUE(a.app.log().has("Fee: 2000  Coins: 1999"));
 }
 
-TEST_F(InitMenuTest, AScreenshotGoesToTheGamesDataFolder) {
+TEST_F(InitMenuTest, EachScreenshotGetsANameOfItsOwnAndTheNoticeSaysWhereItWent) {
     MenuClient& a = signIn();
     testing_support::TempDir data;
     const char* before = std::getenv("XDG_DATA_HOME");
     const std::optional<std::string> kept =
         before ? std::optional<std::string>(before) : std::nullopt;
     ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    // 2024-05-01 12:30:15 UTC, read in the test's own time zone.
+    const auto when = std::chrono::system_clock::time_point(std::chrono::seconds(1714566615));
+    a.app.provide<WallClock>(std::make_shared<WallClock>(WallClock{[when] { return when; }}));
+    std::optional<std::string> refusal;
+    engine::Device::Handlers handlers;
+    handlers.captureScreen = [&refusal](const std::string& file) {
+        if (!refusal)
+            std::ofstream(file) << "picture";
+        return refusal;
+    };
+    a.app.device().setHandlers(handlers);
+    const std::time_t time = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &local);
+    const std::filesystem::path folder = data.path() / "ludo-zorvi" / "screenshots";
+
+    for (int shot = 1; shot <= 3; ++shot)
+        a.click("MenuCanvas/ScreenshotButton");
+    const std::string name = std::string("ludo-zorvi-") + stamp;
+    EXPECT_EQ(a.app.device().screenshots(),
+              (std::vector<std::string>{(folder / (name + ".png")).string(),
+                                        (folder / (name + "-2.png")).string(),
+                                        (folder / (name + "-3.png")).string()}));
+    EXPECT_EQ(a.text("Notice/Text"),
+              "Screenshot saved as " + name + "-3.png in " + folder.string() + ".");
+
+    refusal = "the disk is full";
     a.click("MenuCanvas/ScreenshotButton");
+    EXPECT_EQ(a.text("Notice/Text"), "The screenshot was not saved: the disk is full. Check "
+                                     "that the game may write to " +
+                                         folder.string() + ".");
+    EXPECT_TRUE(a.app.log().contains("The screenshot was not saved: the disk is full"));
+    a.app.device().setHandlers({});
     if (kept)
         ::setenv("XDG_DATA_HOME", kept->c_str(), 1);
     else
         ::unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(
-        a.app.device().screenshots(),
-        std::vector<std::string>{(data.path() / "ludo-zorvi" / "TestScreenshot.png").string()});
 }
 
 TEST_F(InitMenuTest, SwitchingUserReturnsToTheLoginScene) {

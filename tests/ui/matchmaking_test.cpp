@@ -1,11 +1,13 @@
 #include "tests/ui/menu_fixture.h"
 
 #include "core/static_strings.h"
+#include "platform/clipboard.h"
 #include "ui/control_avatars.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace {
@@ -225,9 +227,11 @@ TEST_F(MatchmakingTest, ARoomWithoutAReadableStakeEndsInTheNotEnoughCoinsWindow)
     }
 }
 
-TEST_F(MatchmakingTest, TheShareTextCarriesTheCodeAsShown) {
+TEST_F(MatchmakingTest, TheShareTextGoesOnTheClipboardWithTheCodeAsShown) {
     addClients({"AAAA000000000001"});
     MenuClient& a = client(0);
+    const auto clipboard = std::make_shared<MemoryClipboard>();
+    a.app.provide<Clipboard>(clipboard);
     const std::string link = "https://play.google.com/store/apps/details?id=" +
                              std::string(StaticStrings::AndroidPackageName);
     const auto shareText = [&](const std::string& code) {
@@ -237,15 +241,30 @@ TEST_F(MatchmakingTest, TheShareTextCarriesTheCodeAsShown) {
     a.click("MenuCanvas/PrivateButton");
     a.click(kConfiguration + "PlayButton");
     ASSERT_TRUE(a.click(kCanvas + "RoomIDObject/ShareButton")) << "before the room exists";
-    ASSERT_EQ(a.app.device().shares().size(), 1u);
-    EXPECT_EQ(a.app.device().shares().back().text, shareText("Fetching..."));
+    EXPECT_EQ(clipboard->text(), shareText("Fetching..."));
+    EXPECT_TRUE(a.shown("Notice/Text"));
+    EXPECT_EQ(a.text("Notice/Text"),
+              "Copied to the clipboard: the room code and the link to the game. Paste it to "
+              "your friends.");
+    world.advance(Notice::kShownSeconds + 0.1);
+    EXPECT_FALSE(a.shown("Notice/Text")) << "the notice goes by itself";
 
-    world.advance(1.0);
     a.inScope([&] { screen(a).updateRoomID("00012345"); });
     EXPECT_EQ(a.text(kCanvas + "RoomIDObject/RoomIDText"), "00012345");
     ASSERT_TRUE(a.click(kCanvas + "Oppo1/InviteButton"));
-    EXPECT_EQ(a.app.device().shares().back().text, shareText("00012345"));
-    EXPECT_TRUE(a.app.device().shares().back().imagePath.empty());
+    EXPECT_EQ(clipboard->text(), shareText("00012345"));
+}
+
+TEST_F(MatchmakingTest, AShareWithNoClipboardSaysSoAndPointsToTheCodeShown) {
+    addClients({"AAAA000000000001"});
+    MenuClient& a = client(0);
+    a.click("MenuCanvas/PrivateButton");
+    a.click(kConfiguration + "PlayButton");
+    ASSERT_TRUE(a.click(kCanvas + "RoomIDObject/ShareButton"));
+    EXPECT_TRUE(a.shown("Notice/Text"));
+    EXPECT_EQ(a.text("Notice/Text"),
+              "The code could not be copied: this device has no clipboard the game can use. Tell "
+              "your friends the code shown here.");
 }
 
 // The public cancel looks again 3 s later and leaves only when nobody else came.

@@ -4,12 +4,15 @@
 #include "board/game_dice_controller.h"
 #include "embedded/embedded_services.h"
 #include "frontend/art/pictures.h"
+#include "frontend/render/font_finder.h"
 #include "frontend/render/hit_test.h"
 #include "frontend/render/scene_layout.h"
+#include "frontend/render/text_painter.h"
 #include "match/game_gui_controller.h"
 #include "scenes/game_scenes.h"
 #include "tests/support/memory_credential_store.h"
 #include "tests/support/temp_dir.h"
+#include "ui/selected_tablu_button_clicked.h"
 
 #include "engine/app.h"
 #include "engine/world.h"
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <set>
 #include <string>
@@ -413,6 +417,40 @@ TEST(ResultsScreenshot, TheResultsWindowIsDrawnOverTheBoardAndTheSeats) {
     // The winner's row shows the first place's badge.
     EXPECT_GT(pictureShown(frame, shown.placed("Results/FinishWindow/Row0/Place"), "badge_1"),
               0.8f);
+}
+
+TEST(SceneScreenshot, TheTableScreenShowsItsTitleAloneAndEveryTableInOneLetterSize) {
+    ShownState shown("MenuScene", "tables");
+    ASSERT_FALSE(shown.problem.has_value()) << *shown.problem;
+    EXPECT_FALSE(shown.element("TablesCanvas/TextTableNumber").activeInHierarchy())
+        << "a stray number under the title";
+    // The online-only table too: its label is the longest.
+    {
+        engine::App::Scope scope(shown.app);
+        shown.element("TablesCanvas/TheMillButton").SetActive(true);
+    }
+    frontend::SurfacePtr surface(
+        SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
+    frontend::RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
+    const auto font = frontend::findGameFont(frontend::kSystemFontFolder);
+    ASSERT_TRUE(font.has_value()) << "the tests need DejaVu Sans";
+    frontend::TextPainter painter(renderer.get(), font);
+    // Every label is cut down to its button's width; all come out the same size.
+    std::map<std::string, int> heights;
+    for (const frontend::Placed& each : frontend::layOutScene(shown.app)) {
+        if (!each.element->get<SelectedTabluButtonClicked>())
+            continue;
+        const frontend::TextImage* fitted = painter.paint(
+            each.text, static_cast<int>(std::lround(each.textHeight * each.frame.yLength())),
+            static_cast<int>(std::lround(each.wrapWidth * each.frame.xLength())),
+            frontend::TextFit::Shrink);
+        heights[each.text] = fitted ? fitted->height : 0;
+    }
+    ASSERT_EQ(heights.size(), 9u) << "eight tables and the millionaires'";
+    for (const auto& [text, height] : heights)
+        EXPECT_EQ(height, heights.begin()->second)
+            << "\"" << text << "\" is drawn in another size than \"" << heights.begin()->first
+            << "\"";
 }
 
 TEST(SceneScreenshot, AScreenshotFileIsThePictureOfTheFrame) {

@@ -12,8 +12,9 @@ namespace {
 
 // Every clip the scenes play.
 const std::vector<std::string> kClips = {
-    "dice_roll", "pawn_step_1",   "pawn_step_2",  "pawn_step_3", "pawn_killed", "pawn_home",
-    "my_turn",   "opponent_turn", "time_warning", "win",         "player_join", "player_left"};
+    "dice_roll",   "pawn_step_1", "pawn_step_2",   "pawn_step_3",  "pawn_killed",
+    "pawn_home",   "my_turn",     "opponent_turn", "time_warning", "win",
+    "player_join", "player_left", "button_click"};
 
 double dbfs(int level) {
     return 20 * std::log10(std::max(level, 1) / 32767.0);

@@ -5,7 +5,8 @@
 # up through it, end cleanly on SIGTERM, and have played for real: a headless run on the same
 # data folder signs the same guest in and starts from the coins the window's match left (the
 # stake paid). Then a whole match autoplayed in the window: its results must give the headline
-# and the net coins.
+# and the net coins. A last run checks that SHARE puts a private room's code on the desktop's
+# clipboard (read back with xclip).
 #   window_play_test.sh <ludo-zorvi> <scratch folder>
 # Exits 77 (skipped) when xvfb-run is missing.
 set -euo pipefail
@@ -140,3 +141,44 @@ if ! grep -q "Results: $headline\$" "$results_log" || ! grep -q "Results: net co
   exit 1
 fi
 echo "the results window said '$headline', $net coins: $game_line"
+
+# --- SHARE: a private room's code goes on the desktop's clipboard. A fresh guest makes a
+# private room and presses SHARE; xclip reads the clipboard back from the game's window.
+check_share() {
+  log="$work/share.log"
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$game" --data "$work/sharer" --window 450x800 --log >"$log" 2>&1 &
+  pid=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Ludo Zorvi$' | head -n 1)
+  sleep 2
+  click 0 -60 # PLAY AS GUEST
+  wait_for_log "Scene loaded: MenuScene" 30
+  sleep 1
+  click 0 -170 # PRIVATE ROOM
+  sleep 1
+  click 0 -140 # PLAY: the room is made and its code shown
+  wait_for_log "Joined and created" 10
+  sleep 2
+  click 0 -380 # SHARE
+  sleep 1
+  still_running "after SHARE"
+  copied=$(timeout 10 xclip -o -selection clipboard 2>&1 || true)
+  kill -TERM "$pid"
+  wait "$pid" || true
+  case "$copied" in
+    "Join me in Ludo Zorvi. My PRIVATE ROOM CODE is: "[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]*"Download Ludo Zorvi from: "*) ;;
+    *)
+      echo "after SHARE the clipboard should hold the room's code and the link; it holds:"
+      echo "$copied"
+      echo "the game's log:"
+      cat "$log"
+      exit 1
+      ;;
+  esac
+  echo "SHARE put the room code on the clipboard"
+}
+if command -v xclip >/dev/null 2>&1; then
+  check_share
+else
+  echo "xclip is missing (Debian package xclip): the clipboard check is left out."
+fi
