@@ -1,10 +1,10 @@
 #include "board/ludo_game_controller.h"
 
-#include "board/board_notice.h"
 #include "board/ludo_board.h"
 #include "board/ludo_pawn_controller.h"
 #include "board/rules_types.h"
 #include "core/game_manager.h"
+#include "core/notice.h"
 #include "online/bot_script.h"
 #include "online/event_content.h"
 #include "online/event_sender.h"
@@ -266,7 +266,7 @@ void LudoGameController::tellNoMove(const PlayerObject& seat) {
             return pawn == nullptr || !pawn->isOnBoard() ||
                    pawn->currentPosition() == rules::kHomeIndex;
         });
-    notice->Show(waitingForASix ? kNeedASix : kNoMovePossible);
+    notice->show(waitingForASix ? kNeedASix : kNoMovePossible);
 }
 
 void LudoGameController::finishTurnLater() {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class BoardNotice;
+class Notice;
 class LudoBoard;
 class LudoPawnController;
 
@@ -36,7 +36,7 @@ class LudoGameController : public engine::Behaviour, public IMiniGame, public Bo
     // The scene's dice by corner slot; element 0 is the local player's.
     std::vector<engine::Ref<GameDiceController>> dice;
     // Tells the local player why his turn passed without a move.
-    engine::Ref<BoardNotice> notice;
+    engine::Ref<Notice> notice;
 
     // IMiniGame.
     void setMyTurn() override;

@@ -9,7 +9,9 @@ const char* kHideCall = "HideNotice";
 } // namespace
 
 void Notice::show(std::string text) {
+    if (engine::Element* shown = label.get())
+        shown->setInteractable(false);
     screen_refs::showText(label, std::move(text));
     CancelInvoke(kHideCall);
-    Invoke(kHideCall, kShownSeconds, [this] { screen_refs::setShown(label, false); });
+    Invoke(kHideCall, shownSeconds, [this] { screen_refs::setShown(label, false); });
 }

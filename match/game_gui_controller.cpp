@@ -1,6 +1,5 @@
 #include "match/game_gui_controller.h"
 
-#include "board/board_notice.h"
 #include "board/game_dice_controller.h"
 #include "board/ludo_board.h"
 #include "board/ludo_pawn_controller.h"
@@ -8,6 +7,7 @@
 #include "core/bot_id.h"
 #include "core/device_settings.h"
 #include "core/game_manager.h"
+#include "core/notice.h"
 #include "core/static_strings.h"
 #include "match/game_finish_window_controller.h"
 #include "match/player_avatar_controller.h"
@@ -711,8 +711,8 @@ void GameGUIController::StayInMatch() {
 }
 
 void GameGUIController::HomeLockButton() {
-    if (BoardNotice* line = notice.get())
-        line->Show(kHomeLockNotice);
+    if (Notice* line = notice.get())
+        line->show(kHomeLockNotice);
 }
 
 void GameGUIController::TIPButton() {

@@ -22,7 +22,7 @@
 #include <variant>
 #include <vector>
 
-class BoardNotice;
+class Notice;
 class GameFinishWindowController;
 class LudoBoard;
 class PlayerAvatarController;
@@ -55,7 +55,7 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     ElementRef TIPButtonObject, TIPObject;
     // The line over the board that explains the home lock; the question asked before leaving
     // a match under way, and its text.
-    engine::Ref<BoardNotice> notice;
+    engine::Ref<Notice> notice;
     ElementRef LeaveConfirmWindow, LeaveConfirmText;
     engine::Ref<engine::AudioSource> WinSound, oppoTurnSource, myTurnSource;
     engine::Ref<GameFinishWindowController> finishWindow;

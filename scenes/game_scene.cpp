@@ -1,12 +1,12 @@
 #include "scenes/game_scene.h"
 
 #include "account/play_fab_manager.h"
-#include "board/board_notice.h"
 #include "board/dice_view.h"
 #include "board/game_dice_controller.h"
 #include "board/ludo_board.h"
 #include "board/ludo_game_controller.h"
 #include "core/game_manager.h"
+#include "core/notice.h"
 #include "match/game_finish_window_controller.h"
 #include "match/game_gui_controller.h"
 #include "match/player_avatar_controller.h"
@@ -213,11 +213,12 @@ void buildGameScene(Element& root) {
 
     // Over the board, under the windows; it lets taps through to the pawns.
     Element& noticeHolder = child(root, "Notice");
-    auto& notice = noticeHolder.add<BoardNotice>();
+    auto& notice = noticeHolder.add<Notice>();
     Element& line = label(noticeHolder, "Line", {0, 0}, "");
     line.setSize({560, 70});
     line.SetActive(false);
-    notice.line = line;
+    notice.label = line;
+    notice.shownSeconds = 3;
     match.notice = notice;
     controller.notice = notice;
 
