@@ -6,6 +6,7 @@
 #include "account/static_game_variables_controller.h"
 #include "core/game_manager.h"
 #include "core/player_data.h"
+#include "core/static_strings.h"
 #include "scenes/connection_lost_window.h"
 #include "scenes/scene_parts.h"
 
@@ -22,8 +23,10 @@ using engine::Element;
 using engine::InputField;
 using engine::Vec2;
 using scene_parts::child;
+using scene_parts::form;
 using scene_parts::label;
 using scene_parts::numbered;
+using scene_parts::sized;
 
 using scene_parts::kScreenSize;
 constexpr Vec2 kWindow{640, 820};
@@ -31,15 +34,18 @@ constexpr Vec2 kWideButton{440, 96};
 constexpr Vec2 kField{480, 72};
 constexpr Vec2 kCloseButton{72, 72};
 constexpr Vec2 kCloseCorner{280, 370};
+// A field's mark sits on the line of its hint, at the right, so that neither moves.
+constexpr Vec2 kMarkOffset{120, 56};
+constexpr Vec2 kMarkSize{240, 40};
 // The coins a new account starts with, on a badge at the top right corner of its button.
 constexpr Vec2 kCoinBadge{170, 54};
 constexpr Vec2 kCoinBadgeCorner{170, 58};
 constexpr int kAvatarCount = 4;
 // The longest e-mail address mail systems deliver to, the longest password the backend keeps,
-// and a name that fits the seat panels.
+// and the longest player name.
 constexpr std::size_t kEmailLimit = 254;
 constexpr std::size_t kPasswordLimit = 128;
-constexpr std::size_t kNicknameLimit = 20;
+constexpr std::size_t kNicknameLimit = StaticStrings::longestPlayerName;
 // A mailed code is 12 characters in groups of four; room for the dashes or blanks typed.
 constexpr std::size_t kRecoveryCodeLimit = 20;
 
@@ -49,11 +55,6 @@ template <typename T> std::function<void()> call(T& target, void (T::*operation)
         if (T* object = alive.get())
             (object->*operation)();
     };
-}
-
-Element& sized(Element& element, Vec2 size) {
-    element.setSize(size);
-    return element;
 }
 
 Element& button(Element& parent, const std::string& name, Vec2 position, std::string text,
@@ -76,6 +77,13 @@ Element& window(Element& root, const std::string& name, std::string title) {
     Element& made = sized(child(root, name, {}, false), kWindow);
     made.setPicture("window");
     label(made, "Title", {0, 340}, std::move(title));
+    return made;
+}
+
+// Why a field's text is refused, beside the field; shown only then.
+Element& mark(InputField& field) {
+    Element& made = sized(label(field.element(), "Mark", kMarkOffset, ""), kMarkSize);
+    made.SetActive(false);
     return made;
 }
 
@@ -147,6 +155,7 @@ void buildLoginScene(Element& root) {
         field(loginWindow, "EmailInput", {0, 180}, "E-mail address", Type::Standard, kEmailLimit);
     InputField& loginPassword =
         field(loginWindow, "PasswordInput", {0, 40}, "Password", Type::Password, kPasswordLimit);
+    Element& loginEmailMark = mark(loginEmail);
     Element& refused = note(loginWindow, "InvalidEmailOrPassword", {0, -50},
                             "Wrong e-mail address or password. Check them and try again.");
     refused.SetActive(false);
@@ -157,8 +166,13 @@ void buildLoginScene(Element& root) {
     InputField& registerPassword =
         field(registerWindow, "PasswordInput", {0, 70}, "Password (at least 6 characters)",
               Type::Password, kPasswordLimit);
-    InputField& registerNickname = field(registerWindow, "NicknameInput", {0, -60}, "Nickname",
-                                         Type::Standard, kNicknameLimit);
+    InputField& registerNickname =
+        field(registerWindow, "NicknameInput", {0, -60},
+              "Nickname (up to " + std::to_string(kNicknameLimit) + " characters)", Type::Standard,
+              kNicknameLimit);
+    Element& registerEmailMark = mark(registerEmail);
+    Element& registerPasswordMark = mark(registerPassword);
+    Element& registerNicknameMark = mark(registerNickname);
     Element& invalidInput = note(registerWindow, "InvalidInput", {0, -150});
     invalidInput.SetActive(false);
 
@@ -184,26 +198,37 @@ void buildLoginScene(Element& root) {
     button(login, "EmailLoginButton", {0, -200}, "SIGN IN WITH E-MAIL",
            call(facebook, &FacebookManager::IDLoginButtonPressed));
 
-    button(loginWindow, "LoginButton", {0, -150}, "SIGN IN",
-           call(playFab, &PlayFabManager::LoginWithEmailAccount));
+    Element& signIn = button(loginWindow, "LoginButton", {0, -150}, "SIGN IN",
+                             call(playFab, &PlayFabManager::LoginWithEmailAccount));
     button(loginWindow, "RegisterButton", {0, -260}, "NEW ACCOUNT",
            call(facebook, &FacebookManager::showRegisterDialog));
     button(loginWindow, "ForgotPasswordButton", {0, -350}, "FORGOT PASSWORD?",
            call(facebook, &FacebookManager::showForgetPasswordDialog), {440, 60});
-    button(loginWindow, "CloseButton", kCloseCorner, "X",
-           call(facebook, &FacebookManager::CloseLoginDialog), kCloseButton);
+    Element& closeLogin = button(loginWindow, "CloseButton", kCloseCorner, "X",
+                                 call(facebook, &FacebookManager::CloseLoginDialog), kCloseButton);
+    form(loginWindow, {&loginEmail, &loginPassword}, &signIn, closeLogin);
 
-    button(registerWindow, "RegisterButton", {0, -260}, "CREATE ACCOUNT",
-           call(playFab, &PlayFabManager::RegisterNewAccountWithID));
-    button(registerWindow, "CloseButton", kCloseCorner, "X",
-           call(facebook, &FacebookManager::CloseRegisterDialog), kCloseButton);
+    Element& create = button(registerWindow, "RegisterButton", {0, -260}, "CREATE ACCOUNT",
+                             call(playFab, &PlayFabManager::RegisterNewAccountWithID));
+    Element& closeRegister =
+        button(registerWindow, "CloseButton", kCloseCorner, "X",
+               call(facebook, &FacebookManager::CloseRegisterDialog), kCloseButton);
+    form(registerWindow, {&registerEmail, &registerPassword, &registerNickname}, &create,
+         closeRegister);
 
-    button(recoveryWindow, "SendButton", {0, 120}, "SEND RECOVERY MAIL",
-           call(playFab, &PlayFabManager::resetPassword));
-    button(recoveryWindow, "SetPasswordButton", {0, -250}, "SET NEW PASSWORD",
-           call(playFab, &PlayFabManager::setNewPassword));
-    button(recoveryWindow, "CloseButton", kCloseCorner, "X",
-           call(facebook, &FacebookManager::CloseForgetPasswordDialog), kCloseButton);
+    Element& send = button(recoveryWindow, "SendButton", {0, 120}, "SEND RECOVERY MAIL",
+                           call(playFab, &PlayFabManager::resetPassword));
+    Element& setPassword =
+        button(recoveryWindow, "SetPasswordButton", {0, -250}, "SET NEW PASSWORD",
+               call(playFab, &PlayFabManager::setNewPassword));
+    Element& closeRecovery =
+        button(recoveryWindow, "CloseButton", kCloseCorner, "X",
+               call(facebook, &FacebookManager::CloseForgetPasswordDialog), kCloseButton);
+    // Return in the address sends the mail; in the second step it sets the password.
+    engine::Form& recovery = form(recoveryWindow, {}, &setPassword, closeRecovery);
+    recovery.addField(recoveryEmail, send.get<engine::Button>());
+    recovery.addField(recoveryCode);
+    recovery.addField(newPassword);
 
     start.splashCanvas = splash;
     start.LoginCanvas = login;
@@ -220,10 +245,14 @@ void buildLoginScene(Element& root) {
     facebook.loginEmail = loginEmail;
     facebook.loginPassword = loginPassword;
     facebook.loginInvalidEmailorPassword = refused;
+    facebook.loginEmailMark = loginEmailMark;
     facebook.registerEmail = registerEmail;
     facebook.registerPassword = registerPassword;
     facebook.registerNickname = registerNickname;
     facebook.registerInvalidInput = invalidInput;
+    facebook.registerEmailMark = registerEmailMark;
+    facebook.registerPasswordMark = registerPasswordMark;
+    facebook.registerNicknameMark = registerNicknameMark;
     facebook.resetPasswordEmail = recoveryEmail;
     facebook.resetPasswordInformationText = information;
     facebook.resetPasswordCode = recoveryCode;
@@ -233,11 +262,15 @@ void buildLoginScene(Element& root) {
     playFab.signIn.loginEmail = loginEmail;
     playFab.signIn.loginPassword = loginPassword;
     playFab.signIn.loginInvalidEmailorPassword = refused;
+    playFab.signIn.loginEmailMark = loginEmailMark;
     playFab.signIn.loginCanvas = loginWindow;
     playFab.signIn.regiterEmail = registerEmail;
     playFab.signIn.registerPassword = registerPassword;
     playFab.signIn.registerNickname = registerNickname;
     playFab.signIn.registerInvalidInput = invalidInput;
+    playFab.signIn.registerEmailMark = registerEmailMark;
+    playFab.signIn.registerPasswordMark = registerPasswordMark;
+    playFab.signIn.registerNicknameMark = registerNicknameMark;
     playFab.signIn.registerCanvas = registerWindow;
     playFab.signIn.resetPasswordEmail = recoveryEmail;
     playFab.signIn.resetPasswordInformationText = information;
