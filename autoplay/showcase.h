@@ -11,8 +11,9 @@
 // The game brought to a chosen screen for a picture of it, played there the way a person would.
 namespace showcase {
 
-// The states a screenshot can show, by scene ("LoginSplash": "login"; "MenuScene": "menu",
-// "tables", "configuration", "matchmaking"; "GameScene": "match", "results"). The first of
+// The states a screenshot can show, by scene ("LoginSplash": "login", "signin", "register";
+// "MenuScene": "menu", "tables", "configuration", "matchmaking", "name", "code"; "GameScene":
+// "match", "results"). The first of
 // each list is the scene's default. Empty for a scene that is not the game's.
 const std::vector<std::string>& statesOf(std::string_view scene);
 

@@ -34,9 +34,11 @@ constexpr Vec2 kWideButton{440, 96};
 constexpr Vec2 kField{480, 72};
 constexpr Vec2 kCloseButton{72, 72};
 constexpr Vec2 kCloseCorner{280, 370};
-// A field's mark sits on the line of its hint, at the right, so that neither moves.
-constexpr Vec2 kMarkOffset{120, 56};
-constexpr Vec2 kMarkSize{240, 40};
+// A field's hint sits on a line above it, its mark (why its text is refused) on a line below,
+// each as wide as the field so that a long text shrinks rather than wraps onto the field.
+constexpr Vec2 kHintOffset{0, 58};
+constexpr Vec2 kMarkOffset{0, -56};
+constexpr Vec2 kFieldLine{480, 40};
 // The coins a new account starts with, on a badge at the top right corner of its button.
 constexpr Vec2 kCoinBadge{170, 54};
 constexpr Vec2 kCoinBadgeCorner{170, 58};
@@ -66,7 +68,7 @@ InputField& field(Element& window, const std::string& name, Vec2 position, std::
                   InputField::ContentType type, std::size_t limit) {
     Element& made = sized(child(window, name, position), kField);
     made.setPicture("input_field");
-    label(made, "Hint", {0, 56}, std::move(hint));
+    sized(label(made, "Hint", kHintOffset, std::move(hint)), kFieldLine);
     auto& input = made.add<InputField>();
     input.contentType = type;
     input.characterLimit = limit;
@@ -82,7 +84,7 @@ Element& window(Element& root, const std::string& name, std::string title) {
 
 // Why a field's text is refused, beside the field; shown only then.
 Element& mark(InputField& field) {
-    Element& made = sized(label(field.element(), "Mark", kMarkOffset, ""), kMarkSize);
+    Element& made = sized(label(field.element(), "Mark", kMarkOffset, ""), kFieldLine);
     made.SetActive(false);
     return made;
 }
@@ -136,7 +138,9 @@ void buildLoginScene(Element& root) {
     // changes the screen at once.
     auto& start = child(root, "StartScript").add<StartScriptController>();
 
-    Element& login = screen(root, "LoginCanvas", "login_background");
+    // The login art stays behind the login screen, the loading screen and every window.
+    screen(root, "LoginArt", "login_background");
+    Element& login = sized(child(root, "LoginCanvas"), kScreenSize);
     Element& title = sized(label(login, "Title", {0, 400}, "LUDO ZORVI"), {600, 160});
     title.setPicture("game_title");
     // The social network has no stand-in in this build.
@@ -152,7 +156,7 @@ void buildLoginScene(Element& root) {
 
     Element& loginWindow = window(root, "LoginDialog", "SIGN IN WITH E-MAIL");
     InputField& loginEmail =
-        field(loginWindow, "EmailInput", {0, 180}, "E-mail address", Type::Standard, kEmailLimit);
+        field(loginWindow, "EmailInput", {0, 200}, "E-mail address", Type::Standard, kEmailLimit);
     InputField& loginPassword =
         field(loginWindow, "PasswordInput", {0, 40}, "Password", Type::Password, kPasswordLimit);
     Element& loginEmailMark = mark(loginEmail);
@@ -161,19 +165,19 @@ void buildLoginScene(Element& root) {
     refused.SetActive(false);
 
     Element& registerWindow = window(root, "RegisterDialog", "NEW ACCOUNT");
-    InputField& registerEmail = field(registerWindow, "EmailInput", {0, 200}, "E-mail address",
+    InputField& registerEmail = field(registerWindow, "EmailInput", {0, 230}, "E-mail address",
                                       Type::Standard, kEmailLimit);
     InputField& registerPassword =
         field(registerWindow, "PasswordInput", {0, 70}, "Password (at least 6 characters)",
               Type::Password, kPasswordLimit);
     InputField& registerNickname =
-        field(registerWindow, "NicknameInput", {0, -60},
+        field(registerWindow, "NicknameInput", {0, -90},
               "Nickname (up to " + std::to_string(kNicknameLimit) + " characters)", Type::Standard,
               kNicknameLimit);
     Element& registerEmailMark = mark(registerEmail);
     Element& registerPasswordMark = mark(registerPassword);
     Element& registerNicknameMark = mark(registerNickname);
-    Element& invalidInput = note(registerWindow, "InvalidInput", {0, -150});
+    Element& invalidInput = note(registerWindow, "InvalidInput", {0, -190});
     invalidInput.SetActive(false);
 
     // First the mail with a one-time code, then the code with the new password.
@@ -208,7 +212,7 @@ void buildLoginScene(Element& root) {
                                  call(facebook, &FacebookManager::CloseLoginDialog), kCloseButton);
     form(loginWindow, {&loginEmail, &loginPassword}, &signIn, closeLogin);
 
-    Element& create = button(registerWindow, "RegisterButton", {0, -260}, "CREATE ACCOUNT",
+    Element& create = button(registerWindow, "RegisterButton", {0, -280}, "CREATE ACCOUNT",
                              call(playFab, &PlayFabManager::RegisterNewAccountWithID));
     Element& closeRegister =
         button(registerWindow, "CloseButton", kCloseCorner, "X",

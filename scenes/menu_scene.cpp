@@ -159,7 +159,7 @@ GameConfigrationController& buildConfiguration(Element& root) {
         Element& selected = child(box, "Selected");
         selected.setPicture("toggle_selected");
         selected.setSize({176, 96});
-        sized(label(box, "Label", {}, kModeNames[i]), {150, 60});
+        sized(label(box, "Label", {}, kModeNames[i]), {150, 50});
         toggle.graphic = selected;
         toggle.SetIsOnWithoutNotify(i == 0);
         configuration.Toggles[i] = toggle;
@@ -300,7 +300,7 @@ void buildSmallWindows(Element& root, InitMenuScript& menu) {
     menu.changeDialog = change;
     label(change, "Title", {0, 180}, "CHOOSE YOUR NAME");
     Element& input = child(change, "NameInput", {0, 80});
-    input.setSize({420, 90});
+    input.setSize({500, 84});
     input.setPicture("input_field");
     auto& field = input.add<engine::InputField>();
     field.characterLimit = StaticStrings::longestPlayerName;
