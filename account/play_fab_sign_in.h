@@ -27,14 +27,14 @@ class PlayFabSignIn : public PlayFabPart {
     engine::Ref<engine::InputField> loginEmail;
     engine::Ref<engine::InputField> loginPassword;
     engine::Ref<engine::Element> loginInvalidEmailorPassword;
-    engine::Ref<engine::Element> loginEmailMark; // beside the e-mail field: why it is refused
+    engine::Ref<engine::Element> loginEmailMark; // under the e-mail field: why it is refused
     engine::Ref<engine::Element> loginCanvas;
     // The registration window: its fields, the note on invalid input, the window.
     engine::Ref<engine::InputField> regiterEmail;
     engine::Ref<engine::InputField> registerPassword;
     engine::Ref<engine::InputField> registerNickname;
     engine::Ref<engine::Element> registerInvalidInput;
-    // Beside each field: why its text is refused.
+    // Under each field: why its text is refused.
     engine::Ref<engine::Element> registerEmailMark, registerPasswordMark, registerNicknameMark;
     engine::Ref<engine::Element> registerCanvas;
     // The password-recovery window: its e-mail field and its information text, and the fields

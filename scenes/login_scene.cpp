@@ -82,7 +82,7 @@ Element& window(Element& root, const std::string& name, std::string title) {
     return made;
 }
 
-// Why a field's text is refused, beside the field; shown only then.
+// Why a field's text is refused, under the field; shown only then.
 Element& mark(InputField& field) {
     Element& made = sized(label(field.element(), "Mark", kMarkOffset, ""), kFieldLine);
     made.SetActive(false);

@@ -49,7 +49,7 @@ void InputRouter::tab(engine::App& app) {
     if (!form)
         return;
     engine::InputField* next = form->fieldAfter(editing() ? field_.get() : nullptr);
-    if (!next || next == field_.get())
+    if (!next || (editing() && next == field_.get()))
         return;
     endEditing();
     next->Focus();

@@ -256,7 +256,7 @@ TEST(GuestSignIn, ADoubleTapSignsInOnce) {
     EXPECT_EQ(phone.backend->photonTokenRequests().size(), 1u);
 }
 
-// Beside each wrong field its reason; the window's own note says "Invalid input specified".
+// Under each wrong field its reason; the window's own note says "Invalid input specified".
 TEST(Registration, TheInputIsCheckedBeforeAnythingIsSentAndEachWrongFieldIsMarked) {
     struct Case {
         const char* email;
