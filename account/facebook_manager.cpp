@@ -60,39 +60,56 @@ void FacebookManager::IDLoginButtonPressed() {
 }
 
 void FacebookManager::showRegisterDialog() {
+    emptyLoginWindow();
     setShown(idLoginDialog, false);
     setShown(idRegisterDialog, true);
 }
 
 void FacebookManager::showForgetPasswordDialog() {
+    emptyLoginWindow();
     setShown(forgetPasswordDialog, true);
     setShown(idLoginDialog, false);
 }
 
 void FacebookManager::CloseLoginDialog() {
-    setShown(loginInvalidEmailorPassword, false);
-    setFieldText(loginEmail, "");
-    setFieldText(loginPassword, "");
+    emptyLoginWindow();
     setShown(loginCanvas, true);
     setShown(idLoginDialog, false);
 }
 
 void FacebookManager::CloseRegisterDialog() {
-    setFieldText(registerEmail, "");
-    setFieldText(registerPassword, "");
-    setFieldText(registerNickname, "");
-    setShown(registerInvalidInput, false);
+    emptyRegisterWindow();
     setShown(loginCanvas, true);
     setShown(idRegisterDialog, false);
 }
 
 void FacebookManager::CloseForgetPasswordDialog() {
+    emptyRecoveryWindow();
+    setShown(forgetPasswordDialog, false);
+    setShown(loginCanvas, true);
+}
+
+void FacebookManager::emptyLoginWindow() {
+    setShown(loginInvalidEmailorPassword, false);
+    setShown(loginEmailMark, false);
+    setFieldText(loginEmail, "");
+    setFieldText(loginPassword, "");
+}
+
+void FacebookManager::emptyRegisterWindow() {
+    setFieldText(registerEmail, "");
+    setFieldText(registerPassword, "");
+    setFieldText(registerNickname, "");
+    setShown(registerInvalidInput, false);
+    for (const auto* mark : {&registerEmailMark, &registerPasswordMark, &registerNicknameMark})
+        setShown(*mark, false);
+}
+
+void FacebookManager::emptyRecoveryWindow() {
     setFieldText(resetPasswordEmail, "");
     setFieldText(resetPasswordCode, "");
     setFieldText(resetPasswordNewPassword, "");
     setShown(resetPasswordInformationText, false);
-    setShown(forgetPasswordDialog, false);
-    setShown(loginCanvas, true);
 }
 
 void FacebookManager::showEmailLoginWindow() {

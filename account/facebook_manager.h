@@ -33,10 +33,12 @@ class FacebookManager : public engine::Behaviour {
     engine::Ref<engine::InputField> loginEmail;
     engine::Ref<engine::InputField> loginPassword;
     engine::Ref<engine::Element> loginInvalidEmailorPassword;
+    engine::Ref<engine::Element> loginEmailMark;
     engine::Ref<engine::InputField> registerEmail;
     engine::Ref<engine::InputField> registerPassword;
     engine::Ref<engine::InputField> registerNickname;
     engine::Ref<engine::Element> registerInvalidInput;
+    engine::Ref<engine::Element> registerEmailMark, registerPasswordMark, registerNicknameMark;
     engine::Ref<engine::InputField> resetPasswordEmail;
     engine::Ref<engine::Element> resetPasswordInformationText;
     engine::Ref<engine::InputField> resetPasswordCode;
@@ -69,4 +71,10 @@ class FacebookManager : public engine::Behaviour {
 
   protected:
     void Awake() override;
+
+  private:
+    // A window left (closed, or for another window) keeps nothing of what was typed or said.
+    void emptyLoginWindow();
+    void emptyRegisterWindow();
+    void emptyRecoveryWindow();
 };

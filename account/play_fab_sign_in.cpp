@@ -3,6 +3,7 @@
 #include "account/facebook_manager.h"
 #include "account/play_fab_player_data.h"
 #include "core/screen_refs.h"
+#include "core/text_fields.h"
 #include "wire/email_rule.h"
 
 #include "core/game_manager.h"
@@ -66,6 +67,14 @@ bool refusedNothing(const BackendError& error) {
     return error.code == static_cast<int>(BackendErrorCode::Busy) ||
            error.code == static_cast<int>(BackendErrorCode::TooManyAttempts) ||
            error.code == static_cast<int>(BackendErrorCode::Unavailable);
+}
+
+// A field's mark shows `reason` while the field's text is refused.
+void markField(const screen_refs::ElementRef& mark, bool refused, const char* reason) {
+    if (refused)
+        showText(mark, reason);
+    else
+        setShown(mark, false);
 }
 
 void showLoadingScreen(const engine::Ref<FacebookManager>& facebook) {
@@ -139,7 +148,12 @@ void PlayFabSignIn::LoginWithEmailAccount() {
     }
     const engine::Element* window = loginCanvas.get();
     if (!window || window->activeInHierarchy()) {
-        signInWithEmail(textOf(loginEmail), textOf(loginPassword), false);
+        const std::string email = textOf(loginEmail);
+        // No account has such an address: both ends register only what the rule takes.
+        const bool address = isValidEmailAddress(email);
+        markField(loginEmailMark, !address, "This is not an e-mail address");
+        if (address)
+            signInWithEmail(email, textOf(loginPassword), false);
         return;
     }
     // Started with the window closed (the sign-in on start) and no password to go with the
@@ -216,8 +230,7 @@ void PlayFabSignIn::RegisterNewAccountWithID() {
     const std::string password = textOf(registerPassword);
     const std::string nickname = textOf(registerNickname);
     setShown(registerInvalidInput, false);
-    if (!isValidEmailAddress(email) || characterCount(password) < kMinPasswordCharacters ||
-        nickname.empty()) {
+    if (!registrationInputValid(email, password, nickname)) {
         showText(registerInvalidInput, "Invalid input specified");
         return;
     }
@@ -232,6 +245,17 @@ void PlayFabSignIn::RegisterNewAccountWithID() {
             signInPending_ = false;
             showText(registerInvalidInput, error.message);
         }));
+}
+
+bool PlayFabSignIn::registrationInputValid(const std::string& email, const std::string& password,
+                                           const std::string& nickname) {
+    const bool address = isValidEmailAddress(email);
+    const bool longEnough = characterCount(password) >= kMinPasswordCharacters;
+    const bool named = !isBlank(nickname);
+    markField(registerEmailMark, !address, NotAnEmailAddress);
+    markField(registerPasswordMark, !longEnough, TooShortPassword);
+    markField(registerNicknameMark, !named, NoNickname);
+    return address && longEnough && named;
 }
 
 void PlayFabSignIn::registered(const LoginResult& result, const std::string& email,

@@ -27,12 +27,15 @@ class PlayFabSignIn : public PlayFabPart {
     engine::Ref<engine::InputField> loginEmail;
     engine::Ref<engine::InputField> loginPassword;
     engine::Ref<engine::Element> loginInvalidEmailorPassword;
+    engine::Ref<engine::Element> loginEmailMark; // under the e-mail field: why it is refused
     engine::Ref<engine::Element> loginCanvas;
     // The registration window: its fields, the note on invalid input, the window.
     engine::Ref<engine::InputField> regiterEmail;
     engine::Ref<engine::InputField> registerPassword;
     engine::Ref<engine::InputField> registerNickname;
     engine::Ref<engine::Element> registerInvalidInput;
+    // Under each field: why its text is refused.
+    engine::Ref<engine::Element> registerEmailMark, registerPasswordMark, registerNicknameMark;
     engine::Ref<engine::Element> registerCanvas;
     // The password-recovery window: its e-mail field and its information text, and the fields
     // of its second step: the code of the recovery mail and the new password.
@@ -47,6 +50,9 @@ class PlayFabSignIn : public PlayFabPart {
     // window is open and nothing usable is remembered.
     void LoginWithEmailAccount();
     // Registration from the registration window's fields.
+    static constexpr const char* NotAnEmailAddress = "Not an e-mail address";
+    static constexpr const char* TooShortPassword = "At least 6 characters";
+    static constexpr const char* NoNickname = "Choose a nickname";
     void RegisterNewAccountWithID();
     // Asks for an account-recovery mail to the recovery window's address.
     void resetPassword();
@@ -64,6 +70,9 @@ class PlayFabSignIn : public PlayFabPart {
     // the e-mail account as the way to sign in.
     void rememberEmailAccount(const std::string& email, const std::string& password);
     bool startSignIn();
+    // Registration's check of its fields: each wrong one is marked with its reason.
+    bool registrationInputValid(const std::string& email, const std::string& password,
+                                const std::string& nickname);
     // The refused-credentials element, in its own words for refused credentials and in the
     // server's for a server asking to wait.
     void showSignInRefusal(const BackendError& error);

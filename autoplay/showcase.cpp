@@ -64,6 +64,20 @@ class Visit {
         return std::nullopt;
     }
 
+    // Types `text` into the field `name` inside `screen`, as a person would after a tap on it.
+    Failure type(const char* screen, const char* name, std::string_view text) {
+        const engine::Element* parent = app_.find(screen);
+        engine::Element* element = parent ? parent->findDeep(name) : nullptr;
+        engine::InputField* field = element ? element->get<engine::InputField>() : nullptr;
+        if (!field || !element->activeInHierarchy())
+            return "The \"" + state_ + "\" state was not reached: the field " + name + " in " +
+                   screen + " is not on screen.";
+        field->Focus();
+        field->TypeText(text);
+        field->Submit();
+        return std::nullopt;
+    }
+
     Failure screen(const char* name) {
         return waitFor(
             std::string("the screen ") + name + " showing", [&] { return shown(name); },
@@ -92,6 +106,31 @@ Failure loginScreen(Visit& visit) {
         "the login screen showing its guest button",
         [&] { return visit.clickable("LoginCanvas", "GuestLoginButton") != nullptr; },
         kScreenSeconds);
+}
+
+// The e-mail sign-in window with an address that is none, as its mark says.
+Failure signInWindow(Visit& visit) {
+    return steps({
+        [&] { return loginScreen(visit); },
+        [&] { return visit.click("LoginCanvas", "EmailLoginButton"); },
+        [&] { return visit.type("LoginDialog", "EmailInput", "ann.example.com"); },
+        [&] { return visit.type("LoginDialog", "PasswordInput", "secret-pass"); },
+        [&] { return visit.click("LoginDialog", "LoginButton"); },
+        [&] { return visit.screen("LoginDialog/EmailInput/Mark"); },
+    });
+}
+
+// The registration window refusing every field, each mark saying why.
+Failure registration(Visit& visit) {
+    return steps({
+        [&] { return loginScreen(visit); },
+        [&] { return visit.click("LoginCanvas", "EmailLoginButton"); },
+        [&] { return visit.click("LoginDialog", "RegisterButton"); },
+        [&] { return visit.type("RegisterDialog", "EmailInput", "Ann@example"); },
+        [&] { return visit.type("RegisterDialog", "PasswordInput", "abc"); },
+        [&] { return visit.click("RegisterDialog", "RegisterButton"); },
+        [&] { return visit.screen("RegisterDialog/InvalidInput"); },
+    });
 }
 
 Failure menu(Visit& visit) {
@@ -297,6 +336,43 @@ Failure leaveQuestion(Visit& visit) {
     });
 }
 
+// The name window opened again after a name of the longest length was saved: the menu shows
+// it beside the avatar, the window starts with it.
+Failure changeName(Visit& visit) {
+    constexpr std::string_view kLongest = "WWWWWWWWWWWWWW";
+    return steps({
+        [&] { return menu(visit); },
+        [&] { return visit.click("MenuCanvas", "NameButton"); },
+        [&] { return visit.screen("ChangeNameDialog"); },
+        [&] {
+            if (engine::Element* name = visit.app().find("ChangeNameDialog/NameInput"))
+                name->get<engine::InputField>()->setText("");
+            return visit.type("ChangeNameDialog", "NameInput", kLongest);
+        },
+        [&] { return visit.click("ChangeNameDialog", "ConfirmButton"); },
+        [&] {
+            return visit.waitFor(
+                "the menu showing the new name",
+                [&] {
+                    const engine::Element* shown = visit.app().find("MenuCanvas/PlayerName");
+                    return shown && shown->text() == kLongest;
+                },
+                kScreenSeconds);
+        },
+        [&] { return visit.click("MenuCanvas", "NameButton"); },
+    });
+}
+
+// The join-by-code dialog with a whole code typed.
+Failure privateCode(Visit& visit) {
+    return steps({
+        [&] { return menu(visit); },
+        [&] { return visit.click("MenuCanvas", "PrivateButton"); },
+        [&] { return visit.click("GameConfiguration", "PrivateRoomJoin"); },
+        [&] { return visit.type("EnterCodeDialog", "CodeInput", "48213957"); },
+    });
+}
+
 Failure tables(Visit& visit) {
     return steps({
         [&] { return menu(visit); },
@@ -312,12 +388,16 @@ struct Way {
 };
 
 // Each scene's default state first.
-constexpr std::array<Way, 10> kWays = {{
+constexpr std::array<Way, 13> kWays = {{
     {"LoginSplash", "login", loginScreen},
+    {"LoginSplash", "signin", signInWindow},
+    {"LoginSplash", "register", registration},
     {"MenuScene", "menu", menu},
     {"MenuScene", "tables", tables},
     {"MenuScene", "configuration", configuration},
     {"MenuScene", "matchmaking", matchmaking},
+    {"MenuScene", "name", changeName},
+    {"MenuScene", "code", privateCode},
     {"GameScene", "match", matchInProgress},
     {"GameScene", "results", results},
     {"GameScene", "lock-notice", lockNotice},

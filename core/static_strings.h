@@ -3,6 +3,7 @@
 #include "core/build_settings.h"
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 // The game's fixed numbers, texts, stored-setting names and service identifiers. Nothing
@@ -39,6 +40,9 @@ struct StaticStrings {
     // Switches.
     static constexpr bool isFourPlayerModeEnabled = true;
     static constexpr std::string_view addCoinsHackString = build_settings::addCoinsPhrase;
+    // The longest player name, in characters: it fits the seat panels and the menu beside the
+    // avatar. The add-coins phrase is typed into the name field, so it must fit too.
+    static constexpr std::size_t longestPlayerName = 14;
 
     // Texts.
     static constexpr std::string_view facebookShareLinkTitle =
@@ -64,6 +68,8 @@ struct StaticStrings {
     static constexpr std::string_view PasswordKey = "password";
     static constexpr std::string_view GuestPlayerNameKey = "GuestPlayerName";
     static constexpr std::string_view GamesPlayedKey = "GamesPlayed";
+    // The rule variant chosen last on the table screen: 0 Classic, 1 Quick, 2 Master.
+    static constexpr std::string_view LastGameModeKey = "LastGameMode";
     static constexpr std::string_view GameRatedKey = "GameRated";
     static constexpr std::string_view LastFreeTurnTimeTicksKey = "LastFreeTurnTimeTicks";
 
@@ -108,5 +114,7 @@ struct StaticStrings {
 
 // Tables indexed together must stay the same length.
 static_assert(StaticStrings::bidValues.size() == StaticStrings::bidValuesStrings.size());
+static_assert(StaticStrings::addCoinsHackString.size() <= StaticStrings::longestPlayerName,
+              "LUDO_ADD_COINS_PHRASE is typed into the name field: make it at most 14 bytes");
 static_assert(StaticStrings::chatPrices.size() == StaticStrings::chatNames.size());
 static_assert(StaticStrings::chatMessagesExtended.size() == StaticStrings::chatNames.size());

@@ -10,3 +10,20 @@ std::vector<std::string_view> splitFields(std::string_view text, char separator)
         start = end + 1;
     }
 }
+
+bool isBlank(std::string_view text) {
+    // The blanks a keyboard types: the space, the no-break space, the ideographic space.
+    constexpr std::string_view kBlanks[] = {" ", "\xc2\xa0", "\xe3\x80\x80"};
+    while (!text.empty()) {
+        bool cut = false;
+        for (const std::string_view blank : kBlanks)
+            if (text.starts_with(blank)) {
+                text.remove_prefix(blank.size());
+                cut = true;
+                break;
+            }
+        if (!cut)
+            return false;
+    }
+    return true;
+}

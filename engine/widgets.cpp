@@ -2,6 +2,8 @@
 
 #include "engine/element.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -157,6 +159,39 @@ void InputField::Submit() {
         return;
     focused_ = false;
     onEndEdit.Invoke(text_);
+}
+
+void Form::addField(InputField& field, Button* submit) {
+    fields.push_back({field, submit ? Ref<Button>(*submit) : Ref<Button>()});
+}
+
+InputField* Form::fieldAfter(const InputField* current) const {
+    const auto at = std::find_if(fields.begin(), fields.end(), [current](const Entry& entry) {
+        return entry.field.get() == current;
+    });
+    // Not one of them: the search starts just before the first.
+    const std::size_t start =
+        at == fields.end() ? fields.size() - 1 : static_cast<std::size_t>(at - fields.begin());
+    for (std::size_t step = 1; step <= fields.size(); ++step) {
+        InputField* next = fields[(start + step) % fields.size()].field.get();
+        if (next && usable(*next))
+            return next;
+    }
+    return nullptr;
+}
+
+bool Form::Submit(const InputField* current) {
+    const auto at = std::find_if(fields.begin(), fields.end(), [current](const Entry& entry) {
+        return entry.field.get() == current;
+    });
+    Button* own = at == fields.end() ? nullptr : at->submit.get();
+    Button* pressed = own ? own : submitButton.get();
+    return pressed && pressed->Click();
+}
+
+bool Form::Close() {
+    Button* close = closeButton.get();
+    return close && close->Click();
 }
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -74,6 +75,27 @@ class InputField : public Behaviour {
 
     std::string text_;
     bool focused_ = false;
+};
+
+// A window of fields for the keyboard: the order in which Tab moves between its fields, the
+// button Return presses (the window's, or one of the field's own) and the one Escape presses.
+class Form : public Behaviour {
+  public:
+    struct Entry {
+        Ref<InputField> field;
+        Ref<Button> submit; // none: the window's
+    };
+    std::vector<Entry> fields; // in Tab order
+    Ref<Button> submitButton;
+    Ref<Button> closeButton;
+
+    void addField(InputField& field, Button* submit = nullptr);
+    // The usable field after `current` in Tab order, round to the first; the first usable one
+    // when `current` is none of them; nothing when none is usable.
+    InputField* fieldAfter(const InputField* current) const;
+    // Presses `current`'s own submit button, else the window's. False when it cannot be pressed.
+    bool Submit(const InputField* current);
+    bool Close();
 };
 
 } // namespace engine

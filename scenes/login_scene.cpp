@@ -6,6 +6,7 @@
 #include "account/static_game_variables_controller.h"
 #include "core/game_manager.h"
 #include "core/player_data.h"
+#include "core/static_strings.h"
 #include "scenes/connection_lost_window.h"
 #include "scenes/scene_parts.h"
 
@@ -22,8 +23,10 @@ using engine::Element;
 using engine::InputField;
 using engine::Vec2;
 using scene_parts::child;
+using scene_parts::form;
 using scene_parts::label;
 using scene_parts::numbered;
+using scene_parts::sized;
 
 using scene_parts::kScreenSize;
 constexpr Vec2 kWindow{640, 820};
@@ -31,15 +34,20 @@ constexpr Vec2 kWideButton{440, 96};
 constexpr Vec2 kField{480, 72};
 constexpr Vec2 kCloseButton{72, 72};
 constexpr Vec2 kCloseCorner{280, 370};
+// A field's hint sits on a line above it, its mark (why its text is refused) on a line below,
+// each as wide as the field so that a long text shrinks rather than wraps onto the field.
+constexpr Vec2 kHintOffset{0, 58};
+constexpr Vec2 kMarkOffset{0, -56};
+constexpr Vec2 kFieldLine{480, 40};
 // The coins a new account starts with, on a badge at the top right corner of its button.
 constexpr Vec2 kCoinBadge{170, 54};
 constexpr Vec2 kCoinBadgeCorner{170, 58};
 constexpr int kAvatarCount = 4;
 // The longest e-mail address mail systems deliver to, the longest password the backend keeps,
-// and a name that fits the seat panels.
+// and the longest player name.
 constexpr std::size_t kEmailLimit = 254;
 constexpr std::size_t kPasswordLimit = 128;
-constexpr std::size_t kNicknameLimit = 20;
+constexpr std::size_t kNicknameLimit = StaticStrings::longestPlayerName;
 // A mailed code is 12 characters in groups of four; room for the dashes or blanks typed.
 constexpr std::size_t kRecoveryCodeLimit = 20;
 
@@ -51,11 +59,6 @@ template <typename T> std::function<void()> call(T& target, void (T::*operation)
     };
 }
 
-Element& sized(Element& element, Vec2 size) {
-    element.setSize(size);
-    return element;
-}
-
 Element& button(Element& parent, const std::string& name, Vec2 position, std::string text,
                 std::function<void()> action, Vec2 size = kWideButton) {
     return scene_parts::button(parent, name, position, size, std::move(text), std::move(action));
@@ -65,7 +68,7 @@ InputField& field(Element& window, const std::string& name, Vec2 position, std::
                   InputField::ContentType type, std::size_t limit) {
     Element& made = sized(child(window, name, position), kField);
     made.setPicture("input_field");
-    label(made, "Hint", {0, 56}, std::move(hint));
+    sized(label(made, "Hint", kHintOffset, std::move(hint)), kFieldLine);
     auto& input = made.add<InputField>();
     input.contentType = type;
     input.characterLimit = limit;
@@ -76,6 +79,13 @@ Element& window(Element& root, const std::string& name, std::string title) {
     Element& made = sized(child(root, name, {}, false), kWindow);
     made.setPicture("window");
     label(made, "Title", {0, 340}, std::move(title));
+    return made;
+}
+
+// Why a field's text is refused, under the field; shown only then.
+Element& mark(InputField& field) {
+    Element& made = sized(label(field.element(), "Mark", kMarkOffset, ""), kFieldLine);
+    made.SetActive(false);
     return made;
 }
 
@@ -128,7 +138,9 @@ void buildLoginScene(Element& root) {
     // changes the screen at once.
     auto& start = child(root, "StartScript").add<StartScriptController>();
 
-    Element& login = screen(root, "LoginCanvas", "login_background");
+    // The login art stays behind the login screen, the loading screen and every window.
+    screen(root, "LoginArt", "login_background");
+    Element& login = sized(child(root, "LoginCanvas"), kScreenSize);
     Element& title = sized(label(login, "Title", {0, 400}, "LUDO ZORVI"), {600, 160});
     title.setPicture("game_title");
     // The social network has no stand-in in this build.
@@ -144,22 +156,28 @@ void buildLoginScene(Element& root) {
 
     Element& loginWindow = window(root, "LoginDialog", "SIGN IN WITH E-MAIL");
     InputField& loginEmail =
-        field(loginWindow, "EmailInput", {0, 180}, "E-mail address", Type::Standard, kEmailLimit);
+        field(loginWindow, "EmailInput", {0, 200}, "E-mail address", Type::Standard, kEmailLimit);
     InputField& loginPassword =
         field(loginWindow, "PasswordInput", {0, 40}, "Password", Type::Password, kPasswordLimit);
+    Element& loginEmailMark = mark(loginEmail);
     Element& refused = note(loginWindow, "InvalidEmailOrPassword", {0, -50},
                             "Wrong e-mail address or password. Check them and try again.");
     refused.SetActive(false);
 
     Element& registerWindow = window(root, "RegisterDialog", "NEW ACCOUNT");
-    InputField& registerEmail = field(registerWindow, "EmailInput", {0, 200}, "E-mail address",
+    InputField& registerEmail = field(registerWindow, "EmailInput", {0, 230}, "E-mail address",
                                       Type::Standard, kEmailLimit);
     InputField& registerPassword =
         field(registerWindow, "PasswordInput", {0, 70}, "Password (at least 6 characters)",
               Type::Password, kPasswordLimit);
-    InputField& registerNickname = field(registerWindow, "NicknameInput", {0, -60}, "Nickname",
-                                         Type::Standard, kNicknameLimit);
-    Element& invalidInput = note(registerWindow, "InvalidInput", {0, -150});
+    InputField& registerNickname =
+        field(registerWindow, "NicknameInput", {0, -90},
+              "Nickname (up to " + std::to_string(kNicknameLimit) + " characters)", Type::Standard,
+              kNicknameLimit);
+    Element& registerEmailMark = mark(registerEmail);
+    Element& registerPasswordMark = mark(registerPassword);
+    Element& registerNicknameMark = mark(registerNickname);
+    Element& invalidInput = note(registerWindow, "InvalidInput", {0, -190});
     invalidInput.SetActive(false);
 
     // First the mail with a one-time code, then the code with the new password.
@@ -184,26 +202,37 @@ void buildLoginScene(Element& root) {
     button(login, "EmailLoginButton", {0, -200}, "SIGN IN WITH E-MAIL",
            call(facebook, &FacebookManager::IDLoginButtonPressed));
 
-    button(loginWindow, "LoginButton", {0, -150}, "SIGN IN",
-           call(playFab, &PlayFabManager::LoginWithEmailAccount));
+    Element& signIn = button(loginWindow, "LoginButton", {0, -150}, "SIGN IN",
+                             call(playFab, &PlayFabManager::LoginWithEmailAccount));
     button(loginWindow, "RegisterButton", {0, -260}, "NEW ACCOUNT",
            call(facebook, &FacebookManager::showRegisterDialog));
     button(loginWindow, "ForgotPasswordButton", {0, -350}, "FORGOT PASSWORD?",
            call(facebook, &FacebookManager::showForgetPasswordDialog), {440, 60});
-    button(loginWindow, "CloseButton", kCloseCorner, "X",
-           call(facebook, &FacebookManager::CloseLoginDialog), kCloseButton);
+    Element& closeLogin = button(loginWindow, "CloseButton", kCloseCorner, "X",
+                                 call(facebook, &FacebookManager::CloseLoginDialog), kCloseButton);
+    form(loginWindow, {&loginEmail, &loginPassword}, &signIn, closeLogin);
 
-    button(registerWindow, "RegisterButton", {0, -260}, "CREATE ACCOUNT",
-           call(playFab, &PlayFabManager::RegisterNewAccountWithID));
-    button(registerWindow, "CloseButton", kCloseCorner, "X",
-           call(facebook, &FacebookManager::CloseRegisterDialog), kCloseButton);
+    Element& create = button(registerWindow, "RegisterButton", {0, -280}, "CREATE ACCOUNT",
+                             call(playFab, &PlayFabManager::RegisterNewAccountWithID));
+    Element& closeRegister =
+        button(registerWindow, "CloseButton", kCloseCorner, "X",
+               call(facebook, &FacebookManager::CloseRegisterDialog), kCloseButton);
+    form(registerWindow, {&registerEmail, &registerPassword, &registerNickname}, &create,
+         closeRegister);
 
-    button(recoveryWindow, "SendButton", {0, 120}, "SEND RECOVERY MAIL",
-           call(playFab, &PlayFabManager::resetPassword));
-    button(recoveryWindow, "SetPasswordButton", {0, -250}, "SET NEW PASSWORD",
-           call(playFab, &PlayFabManager::setNewPassword));
-    button(recoveryWindow, "CloseButton", kCloseCorner, "X",
-           call(facebook, &FacebookManager::CloseForgetPasswordDialog), kCloseButton);
+    Element& send = button(recoveryWindow, "SendButton", {0, 120}, "SEND RECOVERY MAIL",
+                           call(playFab, &PlayFabManager::resetPassword));
+    Element& setPassword =
+        button(recoveryWindow, "SetPasswordButton", {0, -250}, "SET NEW PASSWORD",
+               call(playFab, &PlayFabManager::setNewPassword));
+    Element& closeRecovery =
+        button(recoveryWindow, "CloseButton", kCloseCorner, "X",
+               call(facebook, &FacebookManager::CloseForgetPasswordDialog), kCloseButton);
+    // Return in the address sends the mail; in the second step it sets the password.
+    engine::Form& recovery = form(recoveryWindow, {}, &setPassword, closeRecovery);
+    recovery.addField(recoveryEmail, send.get<engine::Button>());
+    recovery.addField(recoveryCode);
+    recovery.addField(newPassword);
 
     start.splashCanvas = splash;
     start.LoginCanvas = login;
@@ -220,10 +249,14 @@ void buildLoginScene(Element& root) {
     facebook.loginEmail = loginEmail;
     facebook.loginPassword = loginPassword;
     facebook.loginInvalidEmailorPassword = refused;
+    facebook.loginEmailMark = loginEmailMark;
     facebook.registerEmail = registerEmail;
     facebook.registerPassword = registerPassword;
     facebook.registerNickname = registerNickname;
     facebook.registerInvalidInput = invalidInput;
+    facebook.registerEmailMark = registerEmailMark;
+    facebook.registerPasswordMark = registerPasswordMark;
+    facebook.registerNicknameMark = registerNicknameMark;
     facebook.resetPasswordEmail = recoveryEmail;
     facebook.resetPasswordInformationText = information;
     facebook.resetPasswordCode = recoveryCode;
@@ -233,11 +266,15 @@ void buildLoginScene(Element& root) {
     playFab.signIn.loginEmail = loginEmail;
     playFab.signIn.loginPassword = loginPassword;
     playFab.signIn.loginInvalidEmailorPassword = refused;
+    playFab.signIn.loginEmailMark = loginEmailMark;
     playFab.signIn.loginCanvas = loginWindow;
     playFab.signIn.regiterEmail = registerEmail;
     playFab.signIn.registerPassword = registerPassword;
     playFab.signIn.registerNickname = registerNickname;
     playFab.signIn.registerInvalidInput = invalidInput;
+    playFab.signIn.registerEmailMark = registerEmailMark;
+    playFab.signIn.registerPasswordMark = registerPasswordMark;
+    playFab.signIn.registerNicknameMark = registerNicknameMark;
     playFab.signIn.registerCanvas = registerWindow;
     playFab.signIn.resetPasswordEmail = recoveryEmail;
     playFab.signIn.resetPasswordInformationText = information;

@@ -22,8 +22,10 @@ using engine::Element;
 using engine::Vec2;
 using scene_parts::button;
 using scene_parts::child;
+using scene_parts::form;
 using scene_parts::label;
 using scene_parts::numbered;
+using scene_parts::sized;
 using scene_parts::sound;
 
 using scene_parts::kScreenSize;
@@ -57,7 +59,8 @@ void buildMainMenu(Element& root, InitMenuScript& menu) {
     Element& avatar = child(canvas, "PlayerAvatar", {-270, 570});
     avatar.setSize({110, 110});
     menu.playerAvatar = avatar;
-    menu.playerName = label(canvas, "PlayerName", {-60, 590}, "");
+    // As wide as the longest name allows without reaching the avatar or the coins.
+    menu.playerName = sized(label(canvas, "PlayerName", {-60, 590}, ""), {280, 50});
     button(canvas, "NameButton", {-60, 535}, {180, 50}, "CHANGE NAME",
            [&menu] { menu.showChangeDialog(); });
     Element& coins = label(canvas, "CoinsText", {250, 570}, "0");
@@ -152,24 +155,27 @@ GameConfigrationController& buildConfiguration(Element& root) {
                                       [&configuration] { configuration.IncreaseBid(); });
     constexpr std::array<const char*, 3> kModeNames = {"CLASSIC", "QUICK", "MASTER"};
     for (std::size_t i = 0; i < kModeNames.size(); ++i) {
-        Element& box = label(screen, numbered("Toggle", static_cast<int>(i)),
-                             {-180.0f + 180.0f * static_cast<float>(i), 0}, kModeNames[i]);
+        Element& box = child(screen, numbered("Toggle", static_cast<int>(i)),
+                             {-180.0f + 180.0f * static_cast<float>(i), 0});
         box.setSize({160, 80});
         box.setPicture("toggle");
         auto& toggle = box.add<engine::Toggle>();
+        // The mark of the chosen variant lies under the name, so the name stays readable.
         Element& selected = child(box, "Selected");
-        selected.setPicture("row_highlight");
+        selected.setPicture("toggle_selected");
         selected.setSize({176, 96});
+        sized(label(box, "Label", {}, kModeNames[i]), {150, 50});
         toggle.graphic = selected;
         toggle.SetIsOnWithoutNotify(i == 0);
         configuration.Toggles[i] = toggle;
     }
-    button(screen, "PlayButton", {0, -140}, kWideButton, "PLAY",
-           [&configuration] { configuration.startGame(); });
+    Element& play = button(screen, "PlayButton", {0, -140}, kWideButton, "PLAY",
+                           [&configuration] { configuration.startGame(); });
     configuration.privateRoomJoin = hidden(
         button(screen, "PrivateRoomJoin", {0, -260}, kWideButton, "JOIN WITH A CODE", [] {}));
-    button(screen, "CloseButton", {260, 320}, {70, 70}, "X",
-           [&configuration] { configuration.HideThisScreen(); });
+    Element& close = button(screen, "CloseButton", {260, 320}, {70, 70}, "X",
+                            [&configuration] { configuration.HideThisScreen(); });
+    form(screen, {}, &play, close);
     return configuration;
 }
 
@@ -183,22 +189,27 @@ void buildCodeDialog(Element& root, GameConfigrationController& configuration) {
     input.setPicture("input_field");
     auto& field = input.add<engine::InputField>();
     field.contentType = engine::InputField::ContentType::IntegerNumber;
-    field.characterLimit = 16;
+    field.characterLimit = EnterPrivateCodeDialogController::kCodeLength;
     codes.inputField = field;
     codes.confirmationText =
         hidden(label(dialog, "ConfirmationText", {0, 10}, "The code has 8 digits."));
-    codes.joinButton = button(dialog, "JoinButton", {0, -90}, kWideButton, "JOIN",
-                              [&codes] { codes.JoinByRoomID(); });
+    Element& join = button(dialog, "JoinButton", {0, -90}, kWideButton, "JOIN",
+                           [&codes] { codes.JoinByRoomID(); });
+    codes.joinButton = join;
     // Closing the dialog gives up the code: the play button behind it makes a new room.
-    button(dialog, "CloseButton", {240, 220}, {70, 70}, "X", [&dialog, &configuration] {
-        configuration.setCreatedProvateRoom();
-        dialog.SetActive(false);
-    });
+    Element& close =
+        button(dialog, "CloseButton", {240, 220}, {70, 70}, "X", [&dialog, &configuration, &field] {
+            configuration.setCreatedProvateRoom();
+            field.setText("");
+            dialog.SetActive(false);
+        });
+    form(dialog, {&field}, &join, close);
 
     Element& failed = panel(dialog, "FailedDialog", {500, 320}, "window", false);
     label(failed, "Text", {0, 60}, "No room has this code. Check the code and try again.");
-    button(failed, "OkButton", {0, -90}, kSmallButton, "OK",
-           [&failed] { failed.SetActive(false); });
+    Element& ok = button(failed, "OkButton", {0, -90}, kSmallButton, "OK",
+                         [&failed] { failed.SetActive(false); });
+    form(failed, {}, &ok, ok);
     codes.failedDialog = failed;
 
     configuration.privateRoomJoin->get<engine::Button>()->onClick.AddListener(
@@ -221,6 +232,7 @@ void buildSeats(Element& canvas, ControlAvatars& screen) {
         Element& image = child(frame, "Image");
         image.setSize({130, 130});
         screen.OppoAvatarImage[slot] = image;
+        screen.OppoName[slot] = sized(label(frame, "Name", {0, -100}, ""), {200, 40});
         // Inviting to a private room hands out its code.
         screen.InviteToJoinButtons[slot] =
             hidden(button(seat, "InviteButton", {0, -110}, {160, 60}, "INVITE",
@@ -292,17 +304,22 @@ void buildSmallWindows(Element& root, InitMenuScript& menu) {
     Element& change = panel(root, "ChangeNameDialog", {560, 480}, "window", false);
     menu.changeDialog = change;
     label(change, "Title", {0, 180}, "CHOOSE YOUR NAME");
-    Element& input = child(change, "NameInput", {0, 70});
-    input.setSize({420, 90});
+    Element& input = child(change, "NameInput", {0, 80});
+    input.setSize({500, 84});
     input.setPicture("input_field");
     auto& field = input.add<engine::InputField>();
-    field.characterLimit = 20;
+    field.characterLimit = StaticStrings::longestPlayerName;
     menu.inputNewName = field;
-    menu.tooShortText = hidden(label(change, "TooShortText", {0, -10}, "Type a name first."));
-    button(change, "ConfirmButton", {0, -120}, kWideButton, "SAVE",
-           [&menu] { menu.changeUserName(); });
-    button(change, "CloseButton", {240, 200}, {70, 70}, "X",
-           [&change] { change.SetActive(false); });
+    sized(label(change, "LimitText", {0, 10},
+                "Up to " + std::to_string(StaticStrings::longestPlayerName) + " characters"),
+          {420, 40});
+    menu.tooShortText =
+        hidden(sized(label(change, "TooShortText", {0, -40}, "Type a name first."), {420, 40}));
+    Element& save = button(change, "ConfirmButton", {0, -130}, kWideButton, "SAVE",
+                           [&menu] { menu.changeUserName(); });
+    Element& close = button(change, "CloseButton", {240, 200}, {70, 70}, "X",
+                            [&menu] { menu.closeChangeDialog(); });
+    form(change, {&field}, &save, close);
 
     Element& rate = panel(root, "RateWindow", {560, 460}, "window", false);
     menu.rateWindow = rate;
@@ -311,15 +328,17 @@ void buildSmallWindows(Element& root, InitMenuScript& menu) {
         menu.QuitApp();
         rate.SetActive(false);
     });
-    button(rate, "LaterButton", {0, -160}, kWideButton, "LATER",
-           [&rate] { rate.SetActive(false); });
+    Element& later = button(rate, "LaterButton", {0, -160}, kWideButton, "LATER",
+                            [&rate] { rate.SetActive(false); });
+    form(rate, {}, nullptr, later);
 
     Element& dialog = panel(root, "Dialog", {560, 400}, "window", false);
     menu.dialog = dialog;
     label(dialog, "Title", {0, 120}, "NOT ENOUGH COINS");
     label(dialog, "Text", {0, 30}, "You need more coins for this table. Choose a lower stake.");
-    button(dialog, "OkButton", {0, -110}, kSmallButton, "OK",
-           [&dialog] { dialog.SetActive(false); });
+    Element& ok = button(dialog, "OkButton", {0, -110}, kSmallButton, "OK",
+                         [&dialog] { dialog.SetActive(false); });
+    form(dialog, {}, &ok, ok);
 }
 
 } // namespace

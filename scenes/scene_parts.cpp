@@ -64,9 +64,25 @@ Notice& notice(Element& root, engine::Vec2 position) {
     return made;
 }
 
+Element& sized(Element& element, engine::Vec2 size) {
+    element.setSize(size);
+    return element;
+}
+
 Element& label(Element& parent, const std::string& name, engine::Vec2 position, std::string text) {
     Element& made = child(parent, name, position);
     made.setText(std::move(text));
+    return made;
+}
+
+engine::Form& form(Element& window, std::initializer_list<engine::InputField*> fields,
+                   Element* submit, Element& close) {
+    auto& made = window.add<engine::Form>();
+    for (engine::InputField* field : fields)
+        made.addField(*field);
+    if (submit)
+        made.submitButton = submit->get<engine::Button>();
+    made.closeButton = close.get<engine::Button>();
     return made;
 }
 

@@ -6,7 +6,13 @@
 #include "engine/element.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+
+namespace engine {
+class Form;
+class InputField;
+} // namespace engine
 
 // Small builders the scene files share: named children, labelled buttons, sound sources.
 namespace scene_parts {
@@ -38,8 +44,16 @@ engine::Element& button(engine::Element& parent, const std::string& name, engine
 // A notice over the screen under `root`, hidden until it is given a text.
 Notice& notice(engine::Element& root, engine::Vec2 position);
 
+// `element` at `size` design units.
+engine::Element& sized(engine::Element& element, engine::Vec2 size);
+
 // A child showing `text`.
 engine::Element& label(engine::Element& parent, const std::string& name, engine::Vec2 position,
                        std::string text);
+
+// The keyboard's way through `window`: Tab through `fields` in order, Return presses `submit`
+// (none: Return only ends the typing), Escape presses `close`.
+engine::Form& form(engine::Element& window, std::initializer_list<engine::InputField*> fields,
+                   engine::Element* submit, engine::Element& close);
 
 } // namespace scene_parts

@@ -110,6 +110,7 @@ void ControlAvatars::PlayerJoined(int index, const std::string& id) {
         const Picture& picture = game.opponentsAvatars[static_cast<std::size_t>(index)];
         if (!picture.empty())
             screen_refs::setPicture(OppoAvatarImage[index], picture);
+        screen_refs::setText(OppoName[index], game.opponentsNames[static_cast<std::size_t>(index)]);
     }
     if (PlayFabManager* playFab = manager())
         playFab->onPlayerJoined(index, id);

@@ -32,6 +32,7 @@ class ControlAvatars : public engine::Behaviour, public MatchmakingScreen {
     PerSlot<ElementRef> OppoProgressBar;
     PerSlot<ElementRef> OppoAvatar;
     PerSlot<ElementRef> OppoAvatarImage;
+    PerSlot<ElementRef> OppoName; // under the seat's avatar
     PerSlot<ElementRef> InviteToJoinButtons;
     ElementRef cancelGameButton; // leaves a public room's wait
     ElementRef matchPlayersCanvas;

@@ -7,6 +7,7 @@
 #include "core/static_strings.h"
 #include "ui/table_entry.h"
 
+#include "engine/app.h"
 #include "engine/log.h"
 
 #include <string>
@@ -29,6 +30,13 @@ const char* titleOf(MyGameType type) {
 
 } // namespace
 
+std::size_t GameConfigrationController::lastModeIndex() const {
+    const int stored = app().settings().GetInt(StaticStrings::LastGameModeKey, 0);
+    // Written by this screen alone, but the file is the player's: anything else is Classic.
+    return stored >= 0 && stored < static_cast<int>(modes.size()) ? static_cast<std::size_t>(stored)
+                                                                  : 0;
+}
+
 void GameConfigrationController::OnEnable() {
     GameManager& game = GameManager::Instance();
     for (std::size_t i = 0; i < Toggles.size(); ++i)
@@ -36,9 +44,11 @@ void GameConfigrationController::OnEnable() {
             toggle->onValueChanged.AddListener([this, i](bool on) { toggleSwitched(i, on); });
     currentBidIndex = 0;
     updateBid(true);
-    if (engine::Toggle* classic = Toggles[0].get())
-        classic->setIsOn(true);
-    game.mode = MyGameMode::Classic;
+    const std::size_t last = lastModeIndex();
+    for (std::size_t i = 0; i < Toggles.size(); ++i)
+        if (engine::Toggle* toggle = Toggles[i].get())
+            toggle->SetIsOnWithoutNotify(i == last);
+    game.mode = modes[last];
     screen_refs::setText(TitleText, titleOf(game.type));
     if (game.type == MyGameType::Private)
         screen_refs::setShown(privateRoomJoin, true);
@@ -51,9 +61,6 @@ void GameConfigrationController::OnDisable() {
     screen_refs::setShown(privateRoomJoin, false);
     currentBidIndex = 0;
     updateBid(false);
-    for (std::size_t i = 0; i < Toggles.size(); ++i)
-        if (engine::Toggle* toggle = Toggles[i].get())
-            toggle->setIsOn(i == 0);
 }
 
 void GameConfigrationController::toggleSwitched(std::size_t index, bool on) {
@@ -67,6 +74,9 @@ void GameConfigrationController::toggleSwitched(std::size_t index, bool on) {
         return;
     }
     ChangeGameMode(on, modes[index]);
+    engine::Settings& settings = app().settings();
+    settings.SetInt(StaticStrings::LastGameModeKey, static_cast<int>(index));
+    settings.Save();
 }
 
 void GameConfigrationController::updateBid(bool share) {

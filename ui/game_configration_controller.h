@@ -10,8 +10,9 @@
 #include <array>
 
 // The table configuration screen: the stake, the rule variant and the play button for the game
-// type the main menu chose. It starts fresh each time it is shown (the lowest stake, Classic)
-// and forgets the stake when hidden; the shared state keeps the last stake and variant.
+// type the main menu chose. It opens at the lowest stake and at the variant chosen last (kept
+// in the stored settings, Classic at first) and forgets the stake when hidden; the shared
+// state keeps the last stake and variant.
 class GameConfigrationController : public engine::Behaviour {
   public:
     using ElementRef = engine::Ref<engine::Element>;
@@ -42,6 +43,8 @@ class GameConfigrationController : public engine::Behaviour {
     void OnDisable() override;
 
   private:
+    // The variant chosen last, by index into `modes`.
+    std::size_t lastModeIndex() const;
     // Shows the stake at currentBidIndex and the stake buttons' states; `share` also makes it
     // the table's stake.
     void updateBid(bool share);

@@ -8,6 +8,7 @@
 #include "core/player_data.h"
 #include "core/screen_refs.h"
 #include "core/static_strings.h"
+#include "core/text_fields.h"
 #include "platform/backend_client.h"
 #include "ui/screenshot_file.h"
 #include "ui/store_links.h"
@@ -142,14 +143,20 @@ void InitMenuScript::playOffline() {
 
 void InitMenuScript::showChangeDialog() {
     setShown(tooShortText, false);
+    screen_refs::setFieldText(inputNewName, GameManager::Instance().nameMy);
     setShown(changeDialog, true);
+}
+
+void InitMenuScript::closeChangeDialog() {
+    screen_refs::setFieldText(inputNewName, "");
+    setShown(changeDialog, false);
 }
 
 void InitMenuScript::changeUserName() {
     const engine::InputField* field = inputNewName.get();
     const std::string name = field ? field->text() : std::string();
     const bool addCoins = name == StaticStrings::addCoinsHackString;
-    if (!addCoins && name.empty()) {
+    if (!addCoins && isBlank(name)) {
         setShown(tooShortText, true);
         return;
     }
@@ -160,7 +167,7 @@ void InitMenuScript::changeUserName() {
                                 "again from the start screen.");
         return;
     }
-    setShown(changeDialog, false);
+    closeChangeDialog();
     if (addCoins) {
         manager->addCoinsRequest(kAddedCoins);
         showCoins();

@@ -50,7 +50,9 @@ class InitMenuScript : public engine::Behaviour {
     void showSelectTableScene(bool challengeFriend);
     void backToMenuFromTableSelect();
     void playOffline();
+    // The name window opens with the current name; closing it keeps nothing typed.
     void showChangeDialog();
+    void closeChangeDialog();
     void changeUserName();
     // The rate button: remembers the rating and opens the game's page in the store.
     void QuitApp();

@@ -51,9 +51,9 @@ user's data folder. With --server it plays on a ludo-server with other people.
                       window or display: a new guest on services of its own plays to the
                       screen asked for, as a person would
   --scene NAME        the screen's scene: LoginSplash, MenuScene or GameScene
-  --state STATE       what the scene shows (default its first): login (LoginSplash); menu,
-                      tables, configuration, matchmaking (MenuScene); match, results,
-                      lock-notice, turn-pass, exit (GameScene)
+  --state STATE       what the scene shows (default its first): login, signin, register
+                      (LoginSplash); menu, tables, configuration, matchmaking, name, code
+                      (MenuScene); match, results, lock-notice, turn-pass, exit (GameScene)
   --size WxH          the picture's size in pixels, 16x16 to 8192x8192 (default 720x1280)
   --log               echo the game's debug log to standard error
   --help              show this text

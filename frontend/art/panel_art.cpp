@@ -115,6 +115,17 @@ void paintToggle(Canvas& canvas) {
                hex(0x2f1f9c));
 }
 
+// The chosen one of a row of toggles: a gold rim round a deep amber face, dark enough for the
+// white names (over 6:1 against white everywhere on the face).
+void paintToggleSelected(Canvas& canvas) {
+    const float hw = canvas.halfWidth();
+    const float hh = canvas.halfHeight();
+    const Box rim{{0, 0}, {hw - 3, hh - 3}, hh * 0.55f};
+    canvas.fill(rim, hex(0xffd34d, 0.5f), 6);
+    canvas.fill(rim, Paint::vertical(hh, hex(0xffe680), -hh, hex(0xffa41a)));
+    canvas.fill(grow(rim, -6), Paint::vertical(hh, hex(0x9a4a00), -hh, hex(0x6b2f00)));
+}
+
 void paintSearching(Canvas& canvas) {
     canvas.fill(Circle{{0, 0}, 47}, hex(0x0b1030, 0.45f));
     canvas.fill(Ring{{0, 0}, 47, 2}, hex(0xffffff, 0.35f));

@@ -13,6 +13,7 @@ void paintPrizeBox(Canvas& canvas);
 void paintButton(Canvas& canvas);
 void paintInputField(Canvas& canvas);
 void paintToggle(Canvas& canvas);
+void paintToggleSelected(Canvas& canvas);
 void paintSearching(Canvas& canvas);
 void paintCodePanel(Canvas& canvas);
 void paintCoinCounter(Canvas& canvas);

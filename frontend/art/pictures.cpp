@@ -65,6 +65,7 @@ const Single kSingles[] = {
     {"button", {440, 100}, {440, 100}, Fit::Flexible, paintButton},
     {"input_field", {480, 72}, {480, 72}, Fit::Flexible, paintInputField},
     {"toggle", {160, 80}, {160, 80}, Fit::Flexible, paintToggle},
+    {"toggle_selected", {176, 96}, {176, 96}, Fit::Flexible, paintToggleSelected},
     {"searching", {150, 150}, kSquare, Fit::Fixed, paintSearching},
     {"code_panel", {560, 240}, {560, 240}, Fit::Flexible, paintCodePanel},
     {"coin_counter", {200, 64}, {200, 64}, Fit::Flexible, paintCoinCounter},

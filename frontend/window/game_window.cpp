@@ -154,6 +154,10 @@ bool Session::handle(const SDL_Event& event) {
             input_.backspace(app_);
         else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
             input_.submit(app_);
+        else if (event.key.keysym.sym == SDLK_TAB)
+            input_.tab(app_);
+        else if (event.key.keysym.sym == SDLK_ESCAPE)
+            input_.escape(app_);
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         pause(true);

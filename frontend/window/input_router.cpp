@@ -1,6 +1,7 @@
 #include "frontend/window/input_router.h"
 
 #include "frontend/render/hit_test.h"
+#include "frontend/render/scene_layout.h"
 
 namespace frontend {
 
@@ -42,9 +43,46 @@ void InputRouter::backspace(engine::App& app) {
         field->Backspace();
 }
 
+void InputRouter::tab(engine::App& app) {
+    engine::App::Scope scope(app);
+    engine::Form* form = activeForm(app);
+    if (!form)
+        return;
+    engine::InputField* next = form->fieldAfter(editing() ? field_.get() : nullptr);
+    if (!next || (editing() && next == field_.get()))
+        return;
+    endEditing();
+    next->Focus();
+    field_ = next;
+}
+
 void InputRouter::submit(engine::App& app) {
     engine::App::Scope scope(app);
+    engine::Form* form = activeForm(app);
+    const engine::InputField* field = editing() ? field_.get() : nullptr;
     endEditing();
+    if (form)
+        form->Submit(field);
+}
+
+void InputRouter::escape(engine::App& app) {
+    engine::App::Scope scope(app);
+    engine::Form* form = activeForm(app);
+    endEditing();
+    if (form)
+        form->Close();
+}
+
+engine::Form* InputRouter::activeForm(engine::App& app) const {
+    if (editing())
+        for (engine::Element* at = &field_.get()->element(); at; at = at->parent())
+            if (auto* form = at->get<engine::Form>(); form && form->isActiveAndEnabled())
+                return form;
+    engine::Form* topmost = nullptr;
+    for (const Placed& placed : layOutScene(app))
+        if (auto* form = placed.element->get<engine::Form>(); form && form->isActiveAndEnabled())
+            topmost = form;
+    return topmost;
 }
 
 bool InputRouter::editing() const {

@@ -146,5 +146,47 @@ TEST_F(WidgetsTest, InputFieldEditingAndSubmit) {
     EXPECT_FALSE(input.focused());
 }
 
+// Tab skips the fields that cannot take the keyboard and goes round; Return presses the field's
+// own button or else the window's.
+TEST_F(WidgetsTest, AFormGoesThroughItsUsableFieldsAndPressesItsButtons) {
+    auto& form = element.add<Form>();
+    const auto add = [&](const char* name) -> InputField& {
+        return element.createChild(name).add<InputField>();
+    };
+    InputField& first = add("first");
+    InputField& hidden = add("hidden");
+    InputField& greyed = add("greyed");
+    InputField& last = add("last");
+    auto& own = element.createChild("own").add<Button>();
+    auto& window = element.createChild("submit").add<Button>();
+    auto& close = element.createChild("close").add<Button>();
+    std::vector<std::string> pressed;
+    own.onClick.AddListener([&] { pressed.push_back("own"); });
+    window.onClick.AddListener([&] { pressed.push_back("window"); });
+    close.onClick.AddListener([&] { pressed.push_back("close"); });
+    form.addField(first);
+    form.addField(hidden);
+    form.addField(greyed);
+    form.addField(last, &own);
+    hidden.element().SetActive(false);
+    greyed.element().setInteractable(false);
+
+    EXPECT_EQ(form.Submit(&first), false) << "no window button yet";
+    form.submitButton = window;
+    form.closeButton = close;
+    EXPECT_EQ(form.fieldAfter(nullptr), &first);
+    EXPECT_EQ(form.fieldAfter(&first), &last);
+    EXPECT_EQ(form.fieldAfter(&last), &first);
+    EXPECT_TRUE(form.Submit(&first));
+    EXPECT_TRUE(form.Submit(&last));
+    EXPECT_TRUE(form.Submit(nullptr));
+    EXPECT_TRUE(form.Close());
+    EXPECT_EQ(pressed, (std::vector<std::string>{"window", "own", "window", "close"}));
+
+    first.element().SetActive(false);
+    last.element().SetActive(false);
+    EXPECT_EQ(form.fieldAfter(nullptr), nullptr);
+}
+
 } // namespace
 } // namespace engine

@@ -10,10 +10,13 @@
 #include "tests/support/memory_credential_store.h"
 #include "tests/support/temp_dir.h"
 
+#include "engine/widgets.h"
 #include "engine/world.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -253,21 +256,35 @@ TEST(GuestSignIn, ADoubleTapSignsInOnce) {
     EXPECT_EQ(phone.backend->photonTokenRequests().size(), 1u);
 }
 
-TEST(Registration, TheInputIsCheckedBeforeAnythingIsSent) {
+// Under each wrong field its reason; the window's own note says "Invalid input specified".
+TEST(Registration, TheInputIsCheckedBeforeAnythingIsSentAndEachWrongFieldIsMarked) {
     struct Case {
         const char* email;
         const char* password;
         const char* nickname;
         bool sent;
+        // The marks shown: e-mail, password, nickname ("" for none).
+        std::array<const char*, 3> marks;
     };
+    const char* none = "";
     const Case cases[] = {
-        {"Ann@example.com", "secret", "Ann", false}, // upper-case first letter
-        {"ann@example.com", "secre", "Ann", false},
-        {"ann@example.com", "\xc5\x9d\xc5\x9d\xc5\x9d\xc5\x9d\xc5\x9d", "Ann",
-         false}, // 5 in 10 bytes
-        {"ann@example.com", "secret", "", false},
-        {"ann@example.com", "secret", "Ann", true},
+        {"Ann@example.com", "secret", "Ann", false, {"Not an e-mail address", none, none}},
+        {"ann@example.com", "secre", "Ann", false, {none, "At least 6 characters", none}},
+        {"ann@example.com",
+         "\xc5\x9d\xc5\x9d\xc5\x9d\xc5\x9d\xc5\x9d",
+         "Ann",
+         false,
+         {none, "At least 6 characters", none}}, // 5 in 10 bytes
+        {"ann@example.com", "secret", "", false, {none, none, "Choose a nickname"}},
+        {"ann@example.com", "secret", "   ", false, {none, none, "Choose a nickname"}},
+        {"ann",
+         "",
+         "",
+         false,
+         {"Not an e-mail address", "At least 6 characters", "Choose a nickname"}},
+        {"ann@example.com", "secret", "Ann", true, {none, none, none}},
     };
+    const char* fields[] = {"EmailInput", "PasswordInput", "NicknameInput"};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.email) + " / " + c.password + " / " + c.nickname);
         Phone phone;
@@ -283,7 +300,35 @@ TEST(Registration, TheInputIsCheckedBeforeAnythingIsSent) {
             EXPECT_TRUE(phone.device.shown("RegisterDialog/InvalidInput"));
             EXPECT_EQ(phone.device.text("RegisterDialog/InvalidInput"), "Invalid input specified");
         }
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::string mark = std::string("RegisterDialog/") + fields[i] + "/Mark";
+            const std::string expected = c.marks[i];
+            EXPECT_EQ(phone.device.shown(mark), !expected.empty()) << fields[i];
+            if (!expected.empty()) {
+                EXPECT_EQ(phone.device.text(mark), expected) << fields[i];
+            }
+        }
     }
+}
+
+// No account has an address the rule refuses: the window says so and asks nothing of the
+// server; a corrected address clears the mark and signs in.
+TEST(EmailSignIn, AnAddressThatIsNoEmailAddressIsMarkedAndNotSent) {
+    Phone phone;
+    phone.device.start();
+    phone.openLoginWindow();
+    phone.signInThroughWindow("ann.example.com", kPassword);
+    EXPECT_TRUE(phone.backend->emailLogins().empty());
+    ASSERT_TRUE(phone.device.shown("LoginDialog/EmailInput/Mark"));
+    EXPECT_EQ(phone.device.text("LoginDialog/EmailInput/Mark"), "This is not an e-mail address");
+    EXPECT_FALSE(phone.device.shown("LoginDialog/InvalidEmailOrPassword"));
+
+    phone.device.click("LoginDialog/CloseButton");
+    phone.openLoginWindow();
+    EXPECT_FALSE(phone.device.shown("LoginDialog/EmailInput/Mark")) << "closing clears it";
+    phone.signInThroughWindow(kEmail, kPassword);
+    EXPECT_EQ(phone.backend->emailLogins().size(), 1u);
+    EXPECT_FALSE(phone.device.shown("LoginDialog"));
 }
 
 TEST(Registration, TheNewAccountIsRememberedNamedSeededAndSignedIn) {
@@ -610,6 +655,72 @@ TEST(LoginWindows, ClosingAWindowEmptiesItAndReturnsToTheLoginScreen) {
         EXPECT_FALSE(phone.device.at(window + "/" + c.note).activeSelf());
         for (const char* field : c.fields)
             EXPECT_EQ(phone.device.fieldText(window + "/" + field), "") << field;
+    }
+}
+
+// Typing in the sign-in window and leaving it for another window left the text there: the next
+// visit appended to it.
+TEST(LoginWindows, LeavingTheSignInWindowForAnotherEmptiesIt) {
+    for (const char* other : {"RegisterButton", "ForgotPasswordButton"}) {
+        SCOPED_TRACE(other);
+        Phone phone;
+        phone.device.start();
+        phone.openLoginWindow();
+        phone.device.type("LoginDialog/EmailInput", "ann@exa");
+        phone.device.type("LoginDialog/PasswordInput", "half");
+        phone.device.click(std::string("LoginDialog/") + other);
+        const std::string window =
+            std::string(other) == "RegisterButton" ? "RegisterDialog" : "ForgetPasswordDialog";
+        phone.device.click(window + "/CloseButton");
+        phone.openLoginWindow();
+        EXPECT_EQ(phone.device.fieldText("LoginDialog/EmailInput"), "");
+        EXPECT_EQ(phone.device.fieldText("LoginDialog/PasswordInput"), "");
+    }
+}
+
+// Tab goes through a window's fields in order, Return presses the window's submit button (in
+// the recovery mail's address, the send button), Escape its close button.
+TEST(LoginWindows, TheKeyboardGoesThroughEachWindowsFieldsInOrder) {
+    struct Case {
+        const char* window;
+        std::vector<const char*> fields;
+        // Return's button, field by field.
+        std::vector<const char*> submits;
+    };
+    const Case cases[] = {
+        {"LoginDialog", {"EmailInput", "PasswordInput"}, {"LoginButton", "LoginButton"}},
+        {"RegisterDialog",
+         {"EmailInput", "PasswordInput", "NicknameInput"},
+         {"RegisterButton", "RegisterButton", "RegisterButton"}},
+        {"ForgetPasswordDialog",
+         {"EmailInput", "CodeInput", "NewPasswordInput"},
+         {"SendButton", "SetPasswordButton", "SetPasswordButton"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        Phone phone;
+        phone.device.start();
+        const std::string window = c.window;
+        auto* form = phone.device.at(window).get<engine::Form>();
+        ASSERT_NE(form, nullptr);
+        engine::App::Scope scope(phone.device.app);
+        phone.device.at(window).SetActive(true);
+        const auto field = [&](std::size_t i) {
+            return phone.device.at(window + "/" + c.fields[i]).get<engine::InputField>();
+        };
+        EXPECT_EQ(form->fieldAfter(nullptr), field(0));
+        for (std::size_t i = 0; i < c.fields.size(); ++i) {
+            EXPECT_EQ(form->fieldAfter(field(i)), field((i + 1) % c.fields.size())) << i;
+            const auto at =
+                std::find_if(form->fields.begin(), form->fields.end(),
+                             [&](const auto& entry) { return entry.field == field(i); });
+            ASSERT_NE(at, form->fields.end());
+            engine::Button* submit = at->submit ? at->submit.get() : form->submitButton.get();
+            EXPECT_EQ(submit, phone.device.at(window + "/" + c.submits[i]).get<engine::Button>())
+                << c.fields[i];
+        }
+        EXPECT_EQ(form->closeButton.get(),
+                  phone.device.at(window + "/CloseButton").get<engine::Button>());
     }
 }
 

@@ -129,6 +129,7 @@ TEST_F(InitMenuTest, ChangingTheName) {
         {phrase, std::nullopt, "", 1000000, false, ""},
         {lowered, std::nullopt, lowered, 0, false, ""},
         {"", std::nullopt, "", 0, true, ""},
+        {"   ", std::nullopt, "", 0, true, ""},
         {"Zorro", BackendOperation::UpdateUserTitleDisplayName, "", 0, false,
          "Title Display name updated error: 1500"},
         {"Zorro", BackendOperation::UpdateUserData, "", 0, false, "Data updated error Down"},
@@ -180,6 +181,31 @@ TEST_F(InitMenuTest, ChangingTheName) {
     });
     ASSERT_NE(named, written.end());
     EXPECT_EQ(named->permission, DataPermission::Public);
+}
+
+// The window opens with the current name, says how long a name may be and keeps to it while
+// typing, in characters (a name of 14 two-byte letters fits).
+TEST_F(InitMenuTest, TheNameWindowStartsWithTheNameAndKeepsToItsLength) {
+    MenuClient& a = signIn(5000);
+    const std::string field = "ChangeNameDialog/NameInput";
+    a.inScope([&] { a.game().nameMy = "Zorro"; });
+    ASSERT_TRUE(a.click("MenuCanvas/NameButton"));
+    EXPECT_EQ(a.fieldText(field), "Zorro");
+    EXPECT_EQ(a.text("ChangeNameDialog/LimitText"), "Up to 14 characters");
+
+    a.click("ChangeNameDialog/CloseButton");
+    EXPECT_EQ(a.fieldText(field), "") << "closing keeps nothing typed";
+    ASSERT_TRUE(a.click("MenuCanvas/NameButton"));
+    a.inScope([&] { a.behaviour<engine::InputField>(field).setText(""); });
+    std::string fourteen;
+    for (int i = 0; i < 14; ++i)
+        fourteen += "\xc5\x9d";
+    a.type(field, fourteen + "\xc5\x9dx");
+    EXPECT_EQ(a.fieldText(field), fourteen);
+    a.click("ChangeNameDialog/ConfirmButton");
+    world.advance(0.5);
+    EXPECT_EQ(a.game().nameMy, fourteen);
+    EXPECT_EQ(a.text("MenuCanvas/PlayerName"), fourteen);
 }
 
 TEST_F(InitMenuTest, TheTableNumberIsReadFromItsText) {

@@ -66,6 +66,9 @@ TEST_F(MatchmakingTest, TwoPlayersChoosingTheSameTableMeetAndBothLoadTheMatch) {
     choosePublicTable(b, 2);
     ASSERT_TRUE(runUntil([&] { return a.shown(kCanvas + "Oppo0/Avatar"); }, 3.0));
     EXPECT_EQ(a.element(kCanvas + "Oppo0/Avatar/Image").picture(), "avatar1");
+    EXPECT_EQ(a.text(kCanvas + "Oppo0/Avatar/Name"), "Name " + b.id) << "the one met, by name";
+    ASSERT_TRUE(runUntil([&] { return b.shown(kCanvas + "Oppo0/Avatar"); }, 3.0));
+    EXPECT_EQ(b.text(kCanvas + "Oppo0/Avatar/Name"), "Name " + a.id);
     EXPECT_EQ(a.room->CurrentRoomName(), b.room->CurrentRoomName());
     EXPECT_FALSE(b.shown(kCanvas + "BackButton")) << "a joiner of someone's room has no way back";
     EXPECT_EQ(a.game().currentPlayersCount, 2) << "one arrival counted once";
@@ -87,6 +90,8 @@ TEST_F(MatchmakingTest, AloneInATwoSeatRoomABotTakesTheSeatAndTheMatchLoads) {
     ASSERT_TRUE(runUntil([&] { return a.shown(kCanvas + "Oppo0/Avatar"); }, 10.0));
     EXPECT_EQ(a.game().opponentsIDs[0], "_BOT0");
     EXPECT_FALSE(a.element(kCanvas + "Oppo0/Avatar/Image").picture().empty());
+    EXPECT_EQ(a.text(kCanvas + "Oppo0/Avatar/Name"), a.game().opponentsNames[0]);
+    EXPECT_FALSE(a.game().opponentsNames[0].empty());
     const auto& sounds = a.app.audio().events();
     EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(),
                             [](const engine::AudioEvent& e) { return e.clip == "player_join"; }));
@@ -177,11 +182,14 @@ TEST_F(MatchmakingTest, JoiningByCode) {
     EXPECT_TRUE(b.shown(kCodeDialog + "FailedDialog")) << "only the exact name matches";
     EXPECT_FALSE(b.game().JoinedByID) << "the play button still makes a room of its own";
     b.click(kCodeDialog + "FailedDialog/OkButton");
-    b.inScope([&] { b.behaviour<engine::InputField>(kCodeDialog + "CodeInput").setText(code); });
-    b.type(kCodeDialog + "CodeInput", "0");
-    ASSERT_TRUE(b.click(kCodeDialog + "JoinButton"));
-    EXPECT_TRUE(b.shown(kCodeDialog + "FailedDialog")) << "9 digits are a different name";
     EXPECT_TRUE(b.app.log().contains("Rooms count: 1"));
+    // A code has 8 digits: a ninth is not taken while typing, nor letters.
+    b.click(kCodeDialog + "CloseButton");
+    ASSERT_TRUE(b.click(kConfiguration + "PrivateRoomJoin"));
+    EXPECT_EQ(b.fieldText(kCodeDialog + "CodeInput"), "") << "closing emptied it";
+    b.type(kCodeDialog + "CodeInput", code + "0x");
+    EXPECT_EQ(b.fieldText(kCodeDialog + "CodeInput"), code);
+    b.click(kCodeDialog + "CloseButton");
 
     // A room the latest lobby update no longer lists is not found.
     a.click(kCanvas + "CancelButton");

@@ -42,6 +42,9 @@ struct MenuClient : testing_support::SignedInClient {
         return found && found->activeInHierarchy();
     }
     const std::string& text(const std::string& path) const { return element(path).text(); }
+    std::string fieldText(const std::string& path) const {
+        return element(path).get<engine::InputField>()->text();
+    }
     // A tap on the button at `path`; false when it could not be pressed.
     bool click(const std::string& path) {
         engine::App::Scope scope(app);

@@ -15,10 +15,15 @@ using TableConfigurationTest = menu_testing::MenuTest;
 const std::string kScreen = "GameConfiguration/";
 const std::string kMatchmaking = "MatchPlayersCanvas";
 
-TEST_F(TableConfigurationTest, TheScreenOpensAtTheLowestStakeAndClassicWhateverWasChosenBefore) {
+// The stake starts low every time; the variant is the one chosen last, on this run or an
+// earlier one.
+TEST_F(TableConfigurationTest, TheScreenOpensAtTheLowestStakeAndTheVariantChosenLast) {
     addClients({"AAAA000000000001"});
     auto& a = client(0);
+    EXPECT_EQ(a.app.settings().GetInt("LastGameMode", -1), -1);
     ASSERT_TRUE(a.click("MenuCanvas/TwoPlayerButton"));
+    EXPECT_TRUE(a.isOn(kScreen + "Toggle0")) << "Classic at first";
+    EXPECT_EQ(a.game().mode, MyGameMode::Classic);
     for (int i = 0; i < 3; ++i)
         a.click(kScreen + "PlusButton");
     a.toggle(kScreen + "Toggle2");
@@ -29,16 +34,29 @@ TEST_F(TableConfigurationTest, TheScreenOpensAtTheLowestStakeAndClassicWhateverW
     EXPECT_EQ(a.game().payoutCoins, 50000) << "hiding leaves the shared choice";
     EXPECT_EQ(a.game().mode, MyGameMode::Master);
     EXPECT_EQ(a.text(kScreen + "BidText"), "500");
+    EXPECT_EQ(a.app.settings().GetInt("LastGameMode", -1), 2);
+    EXPECT_FALSE(a.app.settings().unsaved());
 
+    a.game().mode = MyGameMode::Classic; // as after a match of another variant
     ASSERT_TRUE(a.click("MenuCanvas/FourPlayerButton"));
     EXPECT_EQ(a.text(kScreen + "BidText"), "500");
     EXPECT_EQ(a.game().payoutCoins, 500);
-    EXPECT_EQ(a.game().mode, MyGameMode::Classic);
-    EXPECT_TRUE(a.isOn(kScreen + "Toggle0"));
+    EXPECT_EQ(a.game().mode, MyGameMode::Master);
+    EXPECT_FALSE(a.isOn(kScreen + "Toggle0"));
     EXPECT_FALSE(a.isOn(kScreen + "Toggle1"));
-    EXPECT_FALSE(a.isOn(kScreen + "Toggle2"));
+    EXPECT_TRUE(a.isOn(kScreen + "Toggle2"));
     EXPECT_FALSE(a.usable(kScreen + "MinusButton"));
     EXPECT_TRUE(a.usable(kScreen + "PlusButton"));
+    a.click(kScreen + "CloseButton");
+
+    // A stored value this screen never writes is Classic.
+    for (const int stored : {-1, 3, 1 << 30}) {
+        a.app.settings().SetInt("LastGameMode", stored);
+        ASSERT_TRUE(a.click("MenuCanvas/TwoPlayerButton"));
+        EXPECT_TRUE(a.isOn(kScreen + "Toggle0")) << stored;
+        EXPECT_EQ(a.game().mode, MyGameMode::Classic) << stored;
+        a.click(kScreen + "CloseButton");
+    }
 }
 
 TEST_F(TableConfigurationTest, TheStakeButtonsStopAtBothEnds) {

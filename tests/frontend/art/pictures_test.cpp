@@ -1,7 +1,11 @@
 #include "frontend/art/pictures.h"
 
+#include "tests/frontend/art/image_probe.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,7 @@ std::vector<std::string> scenePictures() {
                                       "button",
                                       "input_field",
                                       "toggle",
+                                      "toggle_selected",
                                       "searching",
                                       "code_panel",
                                       "coin_counter",
@@ -117,6 +122,31 @@ TEST(Pictures, SizesOutOfRangeGiveNothing) {
     for (const Case& c : cases)
         EXPECT_EQ(art::paint("button", c.width, c.height).has_value(), c.paints)
             << c.width << "x" << c.height;
+}
+
+// Relative luminance of an sRGB pixel, as the WCAG contrast ratio counts it.
+double luminance(art_probe::Pixel p) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(p.r) + 0.7152 * linear(p.g) + 0.0722 * linear(p.b);
+}
+
+// The chosen mode's name is white on this face: every pixel where the name can lie must be
+// opaque and dark enough for at least 4.5:1.
+TEST(Pictures, TheChosenTogglesFaceKeepsWhiteNamesReadable) {
+    const engine::Vec2 extent{176, 96};
+    const auto image = art::paint("toggle_selected", 176, 96);
+    ASSERT_TRUE(image);
+    double worst = 21;
+    for (float x = -70; x <= 70; x += 5)
+        for (float y = -18; y <= 18; y += 3) {
+            const art_probe::Pixel p = art_probe::atDesign(*image, extent, {x, y});
+            EXPECT_EQ(p.a, 255) << x << ", " << y;
+            worst = std::min(worst, 1.05 / (luminance(p) + 0.05));
+        }
+    EXPECT_GE(worst, 4.5);
 }
 
 } // namespace

@@ -227,6 +227,10 @@ const std::vector<StateCase>& stateCases() {
          {{"GameConfiguration/PlayButton", {0, -140}},
           {"GameConfiguration/PlusButton", {200, 130}}}},
         {"MenuScene", "matchmaking", {{"MatchPlayersCanvas/CancelGameButton", {0, -560}}}},
+        {"LoginSplash", "signin", {{"LoginDialog/LoginButton", {0, -150}}}},
+        {"LoginSplash", "register", {{"RegisterDialog/RegisterButton", {0, -280}}}},
+        {"MenuScene", "name", {{"ChangeNameDialog/ConfirmButton", {0, -130}}}},
+        {"MenuScene", "code", {{"EnterCodeDialog/JoinButton", {0, -90}}}},
         {"GameScene", "match", {{"ExitButton", {-300, 600}}}},
         {"GameScene", "results", {{"Results/FinishWindow/LeaveButton", {0, -360}}}},
         // The notices over the board, and the question before leaving a match under way.

@@ -78,6 +78,17 @@ TEST(ShowcaseTest, ScreenStatesShowTheirScreen) {
         {"MenuScene", "menu", {"MenuCanvas/OfflineButton"}, {"TablesCanvas", "GameConfiguration"}},
         {"MenuScene", "tables", {"TablesCanvas/Table4_500"}, {"MenuCanvas"}},
         {"MenuScene", "configuration", {"GameConfiguration/PlayButton"}, {"MatchPlayersCanvas"}},
+        {"LoginSplash",
+         "signin",
+         {"LoginDialog/EmailInput/Mark", "LoginArt"},
+         {"LoginCanvas", "LoginDialog/InvalidEmailOrPassword"}},
+        {"LoginSplash",
+         "register",
+         {"LoginArt", "RegisterDialog/InvalidInput", "RegisterDialog/EmailInput/Mark",
+          "RegisterDialog/PasswordInput/Mark", "RegisterDialog/NicknameInput/Mark"},
+         {"LoginDialog"}},
+        {"MenuScene", "name", {"ChangeNameDialog/LimitText"}, {"ChangeNameDialog/TooShortText"}},
+        {"MenuScene", "code", {"EnterCodeDialog/JoinButton"}, {"EnterCodeDialog/ConfirmationText"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);

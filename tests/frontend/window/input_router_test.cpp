@@ -125,4 +125,52 @@ TEST_F(Input, AFieldThatGoesAwayTakesNoMoreTyping) {
     EXPECT_FALSE(input.editing());
 }
 
+// Two windows, the second drawn over the first: the keys go to the window of the field being
+// typed in, and with none to the topmost window.
+TEST_F(Input, TabReturnAndEscapeGoToTheWindowOfTheField) {
+    std::vector<std::string> pressed;
+    const auto window = [&](const std::string& name, Vec2 at) -> engine::Form& {
+        engine::App::Scope scope(app);
+        Element& made = add(name, at);
+        auto& form = made.add<engine::Form>();
+        for (const char* field : {"A", "B"}) {
+            Element& child = made.createChild(field);
+            child.setPosition({std::string(field) == "A" ? -80.0f : 80.0f, 0});
+            child.setSize({100, 40});
+            form.addField(child.add<engine::InputField>());
+        }
+        for (const char* role : {"submit", "close"}) {
+            auto& button = made.createChild(role).add<engine::Button>();
+            button.onClick.AddListener(
+                [&pressed, name, role] { pressed.push_back(name + " " + role); });
+            (std::string(role) == "submit" ? form.submitButton : form.closeButton) = button;
+        }
+        return form;
+    };
+    engine::Form& below = window("below", {0, 300});
+    engine::Form& above = window("above", {0, -300});
+    engine::InputField& a = *below.fields[0].field;
+    engine::InputField& b = *below.fields[1].field;
+
+    input.tab(app);
+    EXPECT_TRUE(above.fields[0].field->focused()) << "nothing typed in: the topmost window";
+    tap({-80, 300});
+    EXPECT_TRUE(a.focused());
+    EXPECT_FALSE(above.fields[0].field->focused());
+    input.type(app, "x");
+    input.tab(app);
+    EXPECT_FALSE(a.focused());
+    EXPECT_TRUE(b.focused());
+    input.type(app, "y");
+    EXPECT_EQ(a.text(), "x");
+    EXPECT_EQ(b.text(), "y");
+    input.tab(app);
+    EXPECT_TRUE(a.focused()) << "round to the first";
+
+    input.submit(app);
+    EXPECT_FALSE(input.editing());
+    input.escape(app);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"below submit", "above close"}));
+}
+
 } // namespace

@@ -6,7 +6,8 @@
 # data folder signs the same guest in and starts from the coins the window's match left (the
 # stake paid). Then a whole match autoplayed in the window: its results must give the headline
 # and the net coins. A last run checks that SHARE puts a private room's code on the desktop's
-# clipboard (read back with xclip).
+# clipboard (read back with xclip), and the sign-in windows are used by keyboard: Tab between
+# the fields, Return to send.
 #   window_play_test.sh <ludo-zorvi> <scratch folder>
 # Exits 77 (skipped) when xvfb-run is missing.
 set -euo pipefail
@@ -48,18 +49,34 @@ wait_for_log() {
   exit 1
 }
 
-# A sanitized build checks no leaks in the window's run: the display's libraries that SDL loads
-# and unloads (Xlib, D-Bus) keep allocations of their own to the end.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-  "$game" --data "$work/player" --window 450x800 --log >"$log" 2>&1 &
-pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Ludo Zorvi$' | head -n 1)
-if [ -z "$window" ]; then
-  echo "no window named 'Ludo Zorvi' appeared; the game's log:"
-  cat "$log"
-  exit 1
-fi
-sleep 2
+# Opens the game's window on the data folder $1, logging to $log; sets $pid and $window.
+open_window() {
+  # A sanitized build checks no leaks in the window's run: the display's libraries that SDL
+  # loads and unloads (Xlib, D-Bus) keep allocations of their own to the end.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$game" --data "$1" --window 450x800 --log >"$log" 2>&1 &
+  pid=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Ludo Zorvi$' | head -n 1)
+  if [ -z "$window" ]; then
+    echo "no window named 'Ludo Zorvi' appeared; the game's log:"
+    cat "$log"
+    exit 1
+  fi
+  sleep 2
+}
+# Ends the game with SIGTERM; it must end with status 0.
+close_window() {
+  kill -TERM "$pid"
+  status=0
+  wait "$pid" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "ludo-zorvi ended with status $status on SIGTERM instead of 0; its log:"
+    cat "$log"
+    exit 1
+  fi
+}
+
+open_window "$work/player"
 click 0 -60 # PLAY AS GUEST
 sleep 3
 still_running "after the guest sign-in"
@@ -100,14 +117,7 @@ if [ "$(menus)" -eq "$menus_before" ]; then
   exit 1
 fi
 
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "ludo-zorvi ended with status $status on SIGTERM instead of 0; its log:"
-  cat "$log"
-  exit 1
-fi
+close_window
 report=$("$game" --headless --autoplay --data "$work/player")
 case "$report" in
   "game 1: "*"coins 4500 -> "*) ;;
@@ -146,11 +156,7 @@ echo "the results window said '$headline', $net coins: $game_line"
 # private room and presses SHARE; xclip reads the clipboard back from the game's window.
 check_share() {
   log="$work/share.log"
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    "$game" --data "$work/sharer" --window 450x800 --log >"$log" 2>&1 &
-  pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Ludo Zorvi$' | head -n 1)
-  sleep 2
+  open_window "$work/sharer"
   click 0 -60 # PLAY AS GUEST
   wait_for_log "Scene loaded: MenuScene" 30
   sleep 1
@@ -163,8 +169,7 @@ check_share() {
   sleep 1
   still_running "after SHARE"
   copied=$(timeout 10 xclip -o -selection clipboard 2>&1 || true)
-  kill -TERM "$pid"
-  wait "$pid" || true
+  close_window
   case "$copied" in
     "Join me in Ludo Zorvi. My PRIVATE ROOM CODE is: "[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]*"Download Ludo Zorvi from: "*) ;;
     *)
@@ -182,3 +187,54 @@ if command -v xclip >/dev/null 2>&1; then
 else
   echo "xclip is missing (Debian package xclip): the clipboard check is left out."
 fi
+
+# --- The sign-in windows by keyboard ---
+# A new account made in the registration window, Tab from field to field and Return to send;
+# after switching user, the same account signed in through the sign-in window the same way.
+# Either reaches the menu only if Tab moved the typing on (else every text lands in the
+# e-mail field, which then refuses it) and Return pressed the window's button.
+log="$work/keyboard.log"
+# Waits up to $2 seconds for the log to show "Scene loaded: $1" for the $3rd time.
+wait_for_scene() {
+  for _ in $(seq "$2"); do
+    [ "$(grep -c "Scene loaded: $1" "$log")" -ge "$3" ] && return 0
+    still_running "waiting for $1 the $3. time"
+    sleep 1
+  done
+  echo "the game never loaded $1 for the $3. time; its log:"
+  cat "$log"
+  exit 1
+}
+type_text() {
+  xdotool type --window "$window" --delay 30 "$1"
+}
+press() {
+  xdotool key --window "$window" "$1"
+}
+open_window "$work/keyboard"
+click 0 -200 # SIGN IN WITH E-MAIL
+sleep 1
+click 0 -260 # NEW ACCOUNT
+sleep 1
+click 0 230 # the e-mail field
+type_text "ann@example.com"
+press Tab
+type_text "keyboard-pass"
+press Tab
+type_text "Ann"
+press Return
+wait_for_scene MenuScene 30 1
+sleep 2
+click 200 -560 # SWITCH USER
+wait_for_scene LoginSplash 30 2
+sleep 2
+click 0 -200 # SIGN IN WITH E-MAIL
+sleep 1
+click 0 200 # the e-mail field
+type_text "ann@example.com"
+press Tab
+type_text "keyboard-pass"
+press Return
+wait_for_scene MenuScene 30 2
+close_window
+echo "registered and signed in by keyboard: Tab between the fields, Return to send"
