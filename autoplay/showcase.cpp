@@ -388,7 +388,7 @@ struct Way {
 };
 
 // Each scene's default state first.
-constexpr std::array<Way, 13> kWays = {{
+constexpr std::array<Way, 14> kWays = {{
     {"LoginSplash", "login", loginScreen},
     {"LoginSplash", "signin", signInWindow},
     {"LoginSplash", "register", registration},
