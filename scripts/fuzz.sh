@@ -2,6 +2,7 @@
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each from its seed corpus.
 #   scripts/fuzz.sh                  every target for LUDO_FUZZ_SECONDS (default 5) seconds
 #   scripts/fuzz.sh room_frames ...  only the targets named
+# LUDO_FUZZ_BUILD_TYPE sets the CMake build type (CI builds Debug, as its tests there are).
 # New inputs that widen coverage go to build-fuzz/corpus/<target>/, not into the repository;
 # an input that breaks a property is kept as build-fuzz/<target>-crash-*; every target still
 # runs, and the script then fails naming those that broke.
@@ -17,8 +18,10 @@ fi
 
 # The tests' and benchmarks' settings are left as the folder has them: CI runs the tests under
 # the sanitizers in this same build first, and only the fuzz targets are built here.
+# LUDO_FUZZ_BUILD_TYPE (default RelWithDebInfo, fast for long runs) must match what the
+# folder was built with, or everything is built again.
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DLUDO_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DCMAKE_BUILD_TYPE="${LUDO_FUZZ_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 cmake --build "$build" --target ludo_fuzzers -j "${LUDO_JOBS:-$(nproc)}"
 
 if [ $# -gt 0 ]; then
