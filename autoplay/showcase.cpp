@@ -5,6 +5,7 @@
 #include "board/ludo_pawn_controller.h"
 #include "core/game_manager.h"
 #include "match/game_gui_controller.h"
+#include "match/photon_chat_listener2.h"
 
 #include "engine/element.h"
 #include "engine/widgets.h"
@@ -336,6 +337,36 @@ Failure leaveQuestion(Visit& visit) {
     });
 }
 
+// The card of the computer player on the next corner, opened from his avatar.
+Failure playerCard(Visit& visit) {
+    return steps({
+        [&] { return offlineMatch(visit, MyGameMode::Classic); },
+        [&] { return visit.click("Seat1", "Body"); },
+        [&] { return visit.screen("PlayerInfoWindow"); },
+    });
+}
+
+// The friend-request dialog as another player's request opens it. A computer seat asks for
+// nothing, so the request comes in the name of the seat on the next corner, as the match
+// controller passes one on.
+Failure friendRequest(Visit& visit) {
+    return steps({
+        [&] { return offlineMatch(visit, MyGameMode::Classic); },
+        [&]() -> Failure {
+            const GameGUIController* match = matchController(visit.app());
+            PhotonChatListener2* dialog = match ? match->friendRequestDialog.get() : nullptr;
+            if (!dialog || match->playerObjects.size() < 2)
+                return std::string("The \"friend-request\" state was not reached: the match has "
+                                   "no friend-request dialog or no other seat.");
+            const auto& other = *match->playerObjects[static_cast<std::size_t>(
+                (match->myIndex + 1) % static_cast<int>(match->playerObjects.size()))];
+            dialog->showInvitationDialog(other.id, other.name, "");
+            return std::nullopt;
+        },
+        [&] { return visit.screen("FriendRequestDialog"); },
+    });
+}
+
 // The name window opened again after a name of the longest length was saved: the menu shows
 // it beside the avatar, the window starts with it.
 Failure changeName(Visit& visit) {
@@ -388,7 +419,7 @@ struct Way {
 };
 
 // Each scene's default state first.
-constexpr std::array<Way, 14> kWays = {{
+constexpr std::array<Way, 16> kWays = {{
     {"LoginSplash", "login", loginScreen},
     {"LoginSplash", "signin", signInWindow},
     {"LoginSplash", "register", registration},
@@ -403,6 +434,8 @@ constexpr std::array<Way, 14> kWays = {{
     {"GameScene", "lock-notice", lockNotice},
     {"GameScene", "turn-pass", turnPassNotice},
     {"GameScene", "exit", leaveQuestion},
+    {"GameScene", "player-card", playerCard},
+    {"GameScene", "friend-request", friendRequest},
 }};
 
 } // namespace

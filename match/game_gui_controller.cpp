@@ -9,8 +9,11 @@
 #include "core/game_manager.h"
 #include "core/notice.h"
 #include "core/static_strings.h"
+#include "match/added_friend_window.h"
 #include "match/game_finish_window_controller.h"
+#include "match/photon_chat_listener2.h"
 #include "match/player_avatar_controller.h"
+#include "match/player_info_controller.h"
 #include "match/update_player_timer.h"
 #include "online/bot_script.h"
 #include "online/event_codes.h"
@@ -18,10 +21,12 @@
 #include "online/event_sender.h"
 #include "online/room_event_stream.h"
 #include "online/room_identities.h"
+#include "platform/backend_client.h"
 
 #include "engine/animator.h"
 #include "engine/app.h"
 #include "engine/log.h"
+#include "engine/widgets.h"
 
 #include <algorithm>
 #include <utility>
@@ -226,6 +231,12 @@ void GameGUIController::placeSeats() {
                     continue;
                 pawn->setPlayerIndex(seat);
                 record.pawns.emplace_back(pawn->element());
+            }
+        }
+        if (slot != 0 && PlayersAvatarsButton[s]) {
+            if (auto* avatarButton = PlayersAvatarsButton[s]->get<engine::Button>()) {
+                avatarButton->onClick.RemoveAllListeners();
+                avatarButton->onClick.AddListener([this, id = record.id] { ButtonClick(id); });
             }
         }
         if (PlayerAvatarController* status = statusOf(seat)) {
@@ -715,6 +726,49 @@ void GameGUIController::HomeLockButton() {
         line->show(kHomeLockNotice);
 }
 
+void GameGUIController::ButtonClick(const std::string& id) {
+    const std::optional<int> seat = GetPlayerPosition(id);
+    if (!seat)
+        return;
+    CurrentPlayerID = id;
+    const PlayerAvatarController* status = statusOf(*seat);
+    if (status != nullptr && (!status->Active || status->finished))
+        return;
+    const PlayerObject& record = *playerObjects[static_cast<std::size_t>(*seat)];
+    if (PlayerInfoController* card = playerInfo.get())
+        card->ShowPlayerInfo(record.avatar, record.name, record.data);
+}
+
+void GameGUIController::AddFriendButtonClick() {
+    const std::optional<int> seat = GetPlayerPosition(CurrentPlayerID);
+    if (!seat || CurrentPlayerID == myId)
+        return;
+    const std::string name = playerObjects[static_cast<std::size_t>(*seat)]->name;
+    if (PlayerInfoController* card = playerInfo.get())
+        card->Close();
+    if (isBotId(CurrentPlayerID)) {
+        app().log().info("Add Friend - It's bot!");
+        if (AddedFriendWindow* window = addedFriendWindow.get())
+            window->showAdded(name);
+        return;
+    }
+    const std::string target = CurrentPlayerID;
+    app().service<BackendClient>().AddFriend(
+        target, lifetime().guard([this, target, name] {
+            raise(code(EnumPhoton::AddFriend),
+                  event_content::write(event_content::FriendRequest{
+                      myId, GameManager::Instance().nameMy, target}));
+            app().log().info("Added friend successfully");
+            if (AddedFriendWindow* window = addedFriendWindow.get())
+                window->showAdded(name);
+        }),
+        lifetime().guard([this, name](const BackendError& error) {
+            app().log().error("Error adding friend: " + std::to_string(error.code));
+            if (AddedFriendWindow* window = addedFriendWindow.get())
+                window->showFailed(name, error);
+        }));
+}
+
 void GameGUIController::TIPButton() {
     if (TIPObject)
         TIPObject->SetActive(!TIPObject->activeSelf());
@@ -749,11 +803,12 @@ std::optional<int> GameGUIController::seatOfSender(int senderActor) const {
 
 // The events the controller acts on: each reader takes the seat or the id the content claims for
 // its sender, and the handling that follows once the claim is the sender's own.
-const std::array<GameGUIController::EventReader, 4> GameGUIController::kEventReaders = {{
+const std::array<GameGUIController::EventReader, 5> GameGUIController::kEventReaders = {{
     {code(EnumPhoton::NextPlayerTurn), &GameGUIController::readTurnEnd},
     {code(EnumPhoton::SendChatMessage), &GameGUIController::readChatLine},
     {code(EnumPhoton::SendChatEmojiMessage), &GameGUIController::readChatLine},
     {code(EnumPhoton::FinishedGame), &GameGUIController::readFinish},
+    {code(EnumPhoton::AddFriend), &GameGUIController::readFriendRequest},
 }};
 
 void GameGUIController::OnEvent(std::uint8_t eventCode, const RoomContent& content,
@@ -814,6 +869,19 @@ GameGUIController::readFinish(std::uint8_t, const RoomContent& content) {
                          [this, id = std::move(*id)](int sender) { onFinish(sender, id); }};
 }
 
+std::optional<GameGUIController::ReceivedEvent>
+GameGUIController::readFriendRequest(std::uint8_t, const RoomContent& content) {
+    auto request = event_content::readFriendRequest(content);
+    if (!request)
+        return std::nullopt;
+    std::string refusal = "A friend request in the name of '" + request->senderId.substr(0, 40) +
+                          "' came from another player; ignored.";
+    std::string claim = request->senderId;
+    return ReceivedEvent{
+        std::move(claim), std::move(refusal),
+        [this, request = std::move(*request)](int) { onFriendRequest(request); }};
+}
+
 void GameGUIController::onTurnEnd(int seat) {
     const PlayerAvatarController* status = statusOf(seat);
     const bool left = status != nullptr && !status->Active && !status->finished;
@@ -841,6 +909,18 @@ void GameGUIController::onFinish(int seat, const std::string& id) {
         return;
     }
     SetFinishGame(id, false);
+}
+
+// Only the player asked sees the request, and only while he takes requests.
+void GameGUIController::onFriendRequest(const event_content::FriendRequest& request) {
+    if (!switchIsOn(app().settings(), StaticStrings::FriendsRequestesKey)) {
+        app().log().info("Friend requests OFF");
+        return;
+    }
+    if (request.targetId != myId)
+        return;
+    if (PhotonChatListener2* dialog = friendRequestDialog.get())
+        dialog->showInvitationDialog(request.senderId, request.senderName, "");
 }
 
 // A player is placed in another's turn only by the match-end rule: his client saw every other

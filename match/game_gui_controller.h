@@ -22,10 +22,13 @@
 #include <variant>
 #include <vector>
 
+class AddedFriendWindow;
 class Notice;
 class GameFinishWindowController;
 class LudoBoard;
+class PhotonChatListener2;
 class PlayerAvatarController;
+class PlayerInfoController;
 
 // The controller of one match: it turns the room's players into seats in one order shared by
 // every client, places them on the screen's corners, charges the stake, waits for every client
@@ -48,6 +51,8 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     PerSlot<ElementRef> PlayersDices; // each with a GameDiceController
     PerSlot<ElementRef> HomeLockObjects;
     PerSlot<ElementRef> diceBackgrounds;
+    // The avatar buttons: the other seats' open their player card.
+    PerSlot<ElementRef> PlayersAvatarsButton;
     ElementRef ludoBoard; // the board's picture, turned with the colours
     // The board's model: its pawns are seated on the slots and tinted with their seat's colour.
     engine::Ref<LudoBoard> board;
@@ -59,6 +64,11 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     ElementRef LeaveConfirmWindow, LeaveConfirmText;
     engine::Ref<engine::AudioSource> WinSound, oppoTurnSource, myTurnSource;
     engine::Ref<GameFinishWindowController> finishWindow;
+    // The player card, the window that tells how a friend addition went, and the dialog of a
+    // friend request from another seat.
+    engine::Ref<PlayerInfoController> playerInfo;
+    engine::Ref<AddedFriendWindow> addedFriendWindow;
+    engine::Ref<PhotonChatListener2> friendRequestDialog;
     std::vector<Picture> emojiSprites; // the emoji table; an emoji is sent as its index
     static constexpr const char* kBubbleState = "MessageBubbleAnimation";
     // Two seats: the opponent sits on the opposite corner. The side-by-side layout would put
@@ -121,6 +131,12 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     void StayInMatch();
     // A tap on a home lock: what it means, again.
     void HomeLockButton();
+    // An avatar of another seat: its player card, while the seat still plays.
+    void ButtonClick(const std::string& id);
+    // The card's add-friend button: the backend adds the seat of the card to this player's
+    // friends, and the seat's player is asked to add this one (event 177). A computer seat is
+    // answered as if added, with nothing sent.
+    void AddFriendButtonClick();
 
     // The room's events and departures (subscribed while the controller lives). An event is
     // applied only when the seat or id its content names is the sender's own.
@@ -187,13 +203,15 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
         std::optional<ReceivedEvent> (GameGUIController::*read)(std::uint8_t code,
                                                                 const RoomContent& content);
     };
-    static const std::array<EventReader, 4> kEventReaders;
+    static const std::array<EventReader, 5> kEventReaders;
     std::optional<ReceivedEvent> readTurnEnd(std::uint8_t code, const RoomContent& content);
     std::optional<ReceivedEvent> readChatLine(std::uint8_t code, const RoomContent& content);
     std::optional<ReceivedEvent> readFinish(std::uint8_t code, const RoomContent& content);
+    std::optional<ReceivedEvent> readFriendRequest(std::uint8_t code, const RoomContent& content);
     void onTurnEnd(int seat);
     void onChatLine(std::uint8_t code, const event_content::ChatLine& line);
     void onFinish(int seat, const std::string& id);
+    void onFriendRequest(const event_content::FriendRequest& request);
 
     std::vector<int> slots_;    // the corner slot of each seat
     std::vector<int> departed_; // seats whose player has left the room

@@ -7,13 +7,17 @@
 #include "board/ludo_game_controller.h"
 #include "core/game_manager.h"
 #include "core/notice.h"
+#include "match/added_friend_window.h"
 #include "match/game_finish_window_controller.h"
 #include "match/game_gui_controller.h"
+#include "match/photon_chat_listener2.h"
 #include "match/player_avatar_controller.h"
+#include "match/player_info_controller.h"
 #include "match/update_player_timer.h"
 #include "scenes/scene_parts.h"
 
 #include "engine/animator.h"
+#include "engine/widgets.h"
 
 #include <array>
 #include <string>
@@ -37,11 +41,14 @@ constexpr double kBubbleSeconds = 3.0;
 // Six packs of twelve emojis.
 constexpr int kEmojis = 72;
 
-PlayerAvatarController& buildAvatar(Element& seat, int slot) {
+PlayerAvatarController& buildAvatar(Element& seat, int slot, GameGUIController& match) {
     Element& panel = child(seat, numbered("Avatar", slot));
     auto& status = panel.add<PlayerAvatarController>();
     Element& body = child(panel, "Body");
     body.setPicture("avatar_frame");
+    // A tap on the picture opens the seat's player card; the match binds each seat's own.
+    body.add<engine::Button>();
+    match.PlayersAvatarsButton[static_cast<std::size_t>(slot)] = body;
     status.MainObject = body;
     Element& picture = child(body, "Picture");
     status.Avatar = picture;
@@ -64,7 +71,7 @@ void buildSeat(Element& root, int slot, GameGUIController& match, Element& contr
     Element& seat = child(root, numbered("Seat", slot), kCorner[s]);
     // The dice sits on the side of the panel towards the middle of the screen.
     const Vec2 diceOffset{kCorner[s].x < 0 ? 120.0f : -120.0f, 0};
-    match.Players[s] = buildAvatar(seat, slot).element();
+    match.Players[s] = buildAvatar(seat, slot, match).element();
 
     Element& clock = child(seat, numbered("Timer", slot), {}, false);
     clock.setPicture("timer_ring");
@@ -116,6 +123,85 @@ void buildLeaveConfirmation(Element& root, GameGUIController& match) {
     button(window, "LeaveButton", {-120, -100}, {200, 80}, "LEAVE",
            [&match] { match.LeaveGame(false); });
     button(window, "StayButton", {120, -100}, {200, 80}, "STAY", [&match] { match.StayInMatch(); });
+}
+
+// The player card: a seat's picture, name and seven statistics, ADD FRIEND and a close button.
+// `holder` carries its controller, awake while the window is hidden.
+void buildPlayerCard(Element& root, Element& holder, GameGUIController& match) {
+    Element& window = child(root, "PlayerInfoWindow", {}, false);
+    window.setPicture("window");
+    window.setSize({600, 900});
+    auto& card = holder.add<PlayerInfoController>();
+    card.window = window;
+    Element& picture = child(window, "Avatar", {0, 330});
+    picture.setPicture("avatar_0");
+    card.avatar = picture;
+    card.playername = label(window, "PlayerName", {0, 245}, "");
+    struct Row {
+        const char* name;
+        const char* caption;
+        engine::Ref<Element> PlayerInfoController::*value;
+    };
+    const Row rows[] = {
+        {"TotalEarnings", "TOTAL EARNINGS", &PlayerInfoController::TotalEarningsValue},
+        {"CurrentMoney", "COINS", &PlayerInfoController::CurrentMoneyValue},
+        {"GamesWon", "GAMES WON", &PlayerInfoController::GamesWonValue},
+        {"WinRate", "WIN RATE", &PlayerInfoController::WinRateValue},
+        {"TwoPlayerWins", "2 PLAYER WINS", &PlayerInfoController::TwoPlayerWinsValue},
+        {"FourPlayerWins", "4 PLAYER WINS", &PlayerInfoController::FourPlayerWinsValue},
+        {"GamesPlayed", "GAMES PLAYED", &PlayerInfoController::GamesPlayedValue},
+    };
+    float y = 170;
+    for (const Row& row : rows) {
+        Element& caption =
+            label(window, std::string(row.name) + "Text", {-120, y}, row.caption);
+        caption.setSize({300, 50});
+        Element& value = label(window, std::string(row.name) + "Value", {180, y}, "0");
+        value.setSize({200, 50});
+        card.*row.value = value;
+        if (std::string_view(row.name) == "FourPlayerWins")
+            card.FourPlayerWinsText = caption;
+        y -= 62;
+    }
+    card.addFriendButton = button(window, "AddFriendButton", {0, -345}, {320, 90}, "ADD FRIEND",
+                                  [&match] { match.AddFriendButtonClick(); });
+    button(window, "CloseButton", {240, 390}, {80, 80}, "X", [&card] { card.Close(); });
+    match.playerInfo = card;
+}
+
+// What became of a friend addition: the text and OK.
+AddedFriendWindow& buildAddedFriendWindow(Element& root) {
+    Element& window = child(root, "AddedFriendWindow", {}, false);
+    window.setPicture("window");
+    window.setSize({560, 360});
+    auto& added = window.add<AddedFriendWindow>();
+    Element& text = label(window, "Text", {0, 60}, "");
+    text.setSize({480, 160});
+    added.text = text;
+    button(window, "OkButton", {0, -110}, {200, 80}, "OK", [&added] { added.Close(); });
+    return added;
+}
+
+// Another player asks to be friends: the text, ACCEPT and REJECT.
+PhotonChatListener2& buildFriendRequestDialog(Element& root, Element& holder,
+                                              AddedFriendWindow& added) {
+    Element& dialog = child(root, "FriendRequestDialog", {}, false);
+    dialog.setPicture("window");
+    dialog.setSize({560, 360});
+    auto& animator = dialog.add<engine::Animator>();
+    animator.addState(PhotonChatListener2::kShowState, 0.3);
+    animator.addState(PhotonChatListener2::kHideState, 0.2);
+    auto& listener = holder.add<PhotonChatListener2>();
+    listener.dialog = dialog;
+    Element& text = label(dialog, "Text", {0, 60}, "");
+    text.setSize({480, 160});
+    listener.text = text;
+    listener.acceptButton = button(dialog, "AcceptButton", {120, -110}, {200, 80}, "ACCEPT",
+                                   [&listener] { listener.accept(); });
+    listener.rejectButton = button(dialog, "RejectButton", {-120, -110}, {200, 80}, "REJECT",
+                                   [&listener] { listener.hideDialog("rejected"); });
+    listener.addedFriendWindow = added;
+    return listener;
 }
 
 // `root` holds the window; `holder` its controller.
@@ -228,6 +314,16 @@ void buildGameScene(Element& root) {
     match.myTurnSource = sound(sounds, "MyTurn", "my_turn");
 
     buildLeaveConfirmation(root, match);
+    // The local player's avatar opens his own card.
+    Element& cardHolder = child(root, "PlayerInfoController");
+    buildPlayerCard(root, cardHolder, match);
+    auto* ownCard = cardHolder.get<PlayerInfoController>();
+    match.PlayersAvatarsButton[0]->get<engine::Button>()->onClick.AddListener(
+        [ownCard] { ownCard->ShowPlayerInfo(0); });
+    AddedFriendWindow& added = buildAddedFriendWindow(root);
+    match.addedFriendWindow = added;
+    match.friendRequestDialog =
+        buildFriendRequestDialog(root, child(root, "FriendRequestController"), added);
     // Last, so that the results window shows over the board and the seats.
     buildFinishWindow(child(root, "Results"), windowController, match);
 }

@@ -10,7 +10,8 @@ const char* const kClientUsage =
     R"(Usage: ludo-zorvi [--server https://HOST:PORT [--ca FILE]] [--data DIR] [--window WxH]
                   [--log]
        ludo-zorvi --headless --autoplay [--games N] [--type two|four|private] [--seed S]
-                  [--speed X] [--server https://HOST:PORT [--ca FILE]] [--data DIR] [--log]
+                  [--speed X] [--add-friends] [--accept-friend-requests]
+                  [--server https://HOST:PORT [--ca FILE]] [--data DIR] [--log]
        ludo-zorvi --screenshot FILE --scene NAME [--state STATE] [--size WxH] [--seed S]
 
 Ludo Zorvi: online Ludo with Classic, Master and Quick rules.
@@ -42,6 +43,10 @@ user's data folder. With --server it plays on a ludo-server with other people.
   --type T            two, four or private (default two): the table asked for; private
                       joins a private room the lobby lists, or opens one and starts it
                       once others have come
+  --add-friends       with --autoplay: in each match open the card of every other person at
+                      the table once and press ADD FRIEND
+  --accept-friend-requests
+                      with --autoplay: accept another player's friend request in a match
   --seed S            seed of the game's random source, 0 to 2^64-1; the same seed makes
                       the same choices (give each client on one server its own)
   --speed X           with --server or in the window: run the game's clock X times as fast
@@ -53,7 +58,8 @@ user's data folder. With --server it plays on a ludo-server with other people.
   --scene NAME        the screen's scene: LoginSplash, MenuScene or GameScene
   --state STATE       what the scene shows (default its first): login, signin, register
                       (LoginSplash); menu, tables, configuration, matchmaking, name, code
-                      (MenuScene); match, results, lock-notice, turn-pass, exit (GameScene)
+                      (MenuScene); match, results, lock-notice, turn-pass, exit,
+                      player-card, friend-request (GameScene)
   --size WxH          the picture's size in pixels, 16x16 to 8192x8192 (default 720x1280)
   --log               echo the game's debug log to standard error
   --help              show this text
@@ -114,6 +120,8 @@ constexpr flag_table::Flag kFlags[] = {{"--server"},
                                        {"--headless", Kind::Switch},
                                        {"--autoplay", Kind::Switch},
                                        {"--log", Kind::Switch},
+                                       {"--add-friends", Kind::Switch},
+                                       {"--accept-friend-requests", Kind::Switch},
                                        {"--version", Kind::Version}};
 
 ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
@@ -124,13 +132,15 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
                screenshot = given.value("--screenshot"), scene = given.value("--scene"),
                state = given.value("--state"), size = given.value("--size");
     const bool headless = given.has("--headless"), autoplay = given.has("--autoplay"),
-               log = given.has("--log");
+               log = given.has("--log"), addFriends = given.has("--add-friends"),
+               acceptFriendRequests = given.has("--accept-friend-requests");
     ClientFlags flags;
     if (screenshot || scene || state || size) {
         if (!screenshot)
             return std::string("--scene, --state and --size describe a picture; add "
                                "--screenshot FILE");
-        if (headless || autoplay || server || ca || data || games || type || speed || window)
+        if (headless || autoplay || server || ca || data || games || type || speed || window ||
+            addFriends || acceptFriendRequests)
             return std::string("--screenshot draws one picture on services of its own; it "
                                "takes only --scene, --state, --size, --seed and --log");
         if (screenshot->empty())
@@ -170,6 +180,12 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
     if (!autoplay && (games || type || speed))
         return std::string("--games, --type and --speed tell --autoplay how to play; add "
                            "--autoplay (and --headless to play with no window)");
+    if (!autoplay && (addFriends || acceptFriendRequests))
+        return std::string("--add-friends and --accept-friend-requests tell --autoplay what to "
+                           "do in a match; add --autoplay (and --headless to play with no "
+                           "window)");
+    flags.addFriends = addFriends;
+    flags.acceptFriendRequests = acceptFriendRequests;
     if (server) {
         auto address = client::parseServerAddress(*server);
         if (auto* problem = std::get_if<std::string>(&address))

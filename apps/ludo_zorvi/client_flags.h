@@ -28,6 +28,9 @@ struct ClientFlags {
     bool autoplay = false;
     int games = 1;
     autoplay::TableKind table = autoplay::TableKind::TwoPlayers;
+    // In each match: ask every other human seat to be friends; accept other players' requests.
+    bool addFriends = false;
+    bool acceptFriendRequests = false;
     std::optional<std::uint64_t> seed;
     double speed = 1; // game seconds per real second, with a server or in the window
     bool log = false;

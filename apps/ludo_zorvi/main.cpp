@@ -4,6 +4,7 @@
 
 #include "apps/flag_table.h"
 #include "autoplay/client_autoplay.h"
+#include "autoplay/friend_autoplay.h"
 #include "autoplay/match_autoplay.h"
 #include "client/client_services.h"
 #include "client/paced_run.h"
@@ -172,6 +173,11 @@ int main(int argc, char** argv) {
             player->table = flags.table;
             player->games = flags.games;
             player->onGameDone = printGame;
+            if (flags.addFriends || flags.acceptFriendRequests) {
+                auto& friends = autoplayer.add<autoplay::FriendAutoplay>();
+                friends.addFriends = flags.addFriends;
+                friends.acceptRequests = flags.acceptFriendRequests;
+            }
         }
         if (refusal)
             serverWait.refused(*refusal);

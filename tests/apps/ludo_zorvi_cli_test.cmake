@@ -86,7 +86,8 @@ unset(ENV{WAYLAND_DISPLAY})
 
 run_game(0 --help)
 foreach(flag --server https:// --ca --data --window --headless --autoplay --games --type --seed --speed
-             --screenshot --scene --state --size --log --help --version)
+             --screenshot --scene --state --size --log --help --version --add-friends
+             --accept-friend-requests)
   string(FIND "${out}" "${flag}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "--help does not explain ${flag}:\n${out}")
@@ -105,6 +106,8 @@ foreach(refused
     "--headless;--autoplay;--speed;3|--speed"
     "--headless;--autoplay;--server;127.0.0.1:1;--speed;500|--speed"
     "--games;2|--autoplay"
+    "--add-friends|add --autoplay"
+    "--screenshot;a.png;--scene;GameScene;--accept-friend-requests|takes only"
     "--server;localhost|HOST:PORT"
     "--server;http://example.com:7350|give https://example.com:7350"
     "--server;192.0.2.7:7350|give https://192.0.2.7:7350"

@@ -27,7 +27,7 @@ bool FakeBackend::failed(BackendOperation operation, const OnError& onError) {
     const std::optional<BackendError> error = own != failures_.end() ? own->second : failAll_;
     if (!error)
         return false;
-    app_.post([onError, error = *error] { onError(error); });
+    deliver([onError, error = *error] { onError(error); });
     return true;
 }
 
@@ -61,21 +61,21 @@ void FakeBackend::SendAccountRecoveryEmail(const std::string& email, OnDone onDo
                                            OnError onError) {
     recoveryEmails_.push_back(email);
     if (!failed(BackendOperation::SendAccountRecoveryEmail, onError))
-        app_.post(std::move(onDone));
+        deliver(std::move(onDone));
 }
 
 void FakeBackend::ResetPassword(const std::string& code, const std::string& newPassword,
                                 OnDone onDone, OnError onError) {
     passwordResets_.push_back({code, newPassword});
     if (!failed(BackendOperation::ResetPassword, onError))
-        app_.post(std::move(onDone));
+        deliver(std::move(onDone));
 }
 
 void FakeBackend::UpdateUserTitleDisplayName(const std::string& displayName, OnDone onDone,
                                              OnError onError) {
     displayNameUpdates_.push_back(displayName);
     if (!failed(BackendOperation::UpdateUserTitleDisplayName, onError))
-        app_.post(std::move(onDone));
+        deliver(std::move(onDone));
 }
 
 void FakeBackend::GetUserData(const std::string& playerId, OnResult<UserData> onResult,
@@ -95,7 +95,7 @@ void FakeBackend::UpdateUserData(const std::map<std::string, std::string>& data,
         for (const auto& [key, value] : data)
             stored[key] = UserDataRecord{value, app_.now() / 1000, permission};
     }
-    app_.post(std::move(onDone));
+    deliver(std::move(onDone));
 }
 
 void FakeBackend::GetFriendsList(OnResult<std::vector<FriendInfo>> onResult, OnError onError) {
@@ -107,13 +107,13 @@ void FakeBackend::GetFriendsList(OnResult<std::vector<FriendInfo>> onResult, OnE
 void FakeBackend::AddFriend(const std::string& friendPlayFabId, OnDone onDone, OnError onError) {
     addedFriends_.push_back(friendPlayFabId);
     if (!failed(BackendOperation::AddFriend, onError))
-        app_.post(std::move(onDone));
+        deliver(std::move(onDone));
 }
 
 void FakeBackend::RemoveFriend(const std::string& friendPlayFabId, OnDone onDone, OnError onError) {
     removedFriends_.push_back(friendPlayFabId);
     if (!failed(BackendOperation::RemoveFriend, onError))
-        app_.post(std::move(onDone));
+        deliver(std::move(onDone));
 }
 
 void FakeBackend::GetPhotonAuthenticationToken(const std::string& appId,
@@ -121,6 +121,19 @@ void FakeBackend::GetPhotonAuthenticationToken(const std::string& appId,
     photonTokenRequests_.push_back(appId);
     if (!failed(BackendOperation::GetPhotonAuthenticationToken, onError))
         answer(std::move(onResult), photonToken_);
+}
+
+void FakeBackend::deliver(std::function<void()> call) {
+    if (holding_)
+        held_.push_back(std::move(call));
+    else
+        app_.post(std::move(call));
+}
+
+void FakeBackend::releaseAnswers() {
+    holding_ = false;
+    for (auto& call : std::exchange(held_, {}))
+        app_.post(std::move(call));
 }
 
 UserData userData(std::initializer_list<std::pair<const std::string, std::string>> values) {

@@ -4,6 +4,7 @@
 
 #include "engine/app.h"
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -71,6 +72,9 @@ class FakeBackend : public BackendClient {
     void failWith(BackendError error) { failAll_ = std::move(error); }
     void failWith(BackendOperation operation, BackendError error);
     void stopFailing();
+    // Answers wait, in order, until released: a service slower than the player.
+    void holdAnswers() { holding_ = true; }
+    void releaseAnswers();
 
     // What the backend holds and was asked, each list in the order of the requests.
     const std::string& signedInPlayer() const { return signedIn_; }
@@ -115,9 +119,10 @@ class FakeBackend : public BackendClient {
     // Posts the failure set for `operation`, if any; true when it did.
     bool failed(BackendOperation operation, const OnError& onError);
     template <typename T> void answer(OnResult<T> onResult, T result) {
-        app_.post(
-            [onResult = std::move(onResult), result = std::move(result)] { onResult(result); });
+        deliver([onResult = std::move(onResult), result = std::move(result)] { onResult(result); });
     }
+    // Posts `call` to the App, or keeps it while answers are held.
+    void deliver(std::function<void()> call);
     void signedIn(const LoginResult& result, OnResult<LoginResult> onResult);
 
     engine::App& app_;
@@ -131,6 +136,8 @@ class FakeBackend : public BackendClient {
 
     std::optional<BackendError> failAll_;
     std::map<BackendOperation, BackendError> failures_;
+    bool holding_ = false;
+    std::vector<std::function<void()>> held_;
 
     std::vector<CustomIdLogin> customIdLogins_;
     std::vector<Credentials> emailLogins_;

@@ -240,6 +240,15 @@ const std::vector<StateCase>& stateCases() {
          "exit",
          {{"LeaveConfirmWindow/LeaveButton", {-120, -100}},
           {"LeaveConfirmWindow/StayButton", {120, -100}}}},
+        // The player card and the friend request over the match.
+        {"GameScene",
+         "player-card",
+         {{"PlayerInfoWindow/AddFriendButton", {0, -345}},
+          {"PlayerInfoWindow/CloseButton", {240, 390}}}},
+        {"GameScene",
+         "friend-request",
+         {{"FriendRequestDialog/AcceptButton", {120, -110}},
+          {"FriendRequestDialog/RejectButton", {-120, -110}}}},
     };
     return cases;
 }

@@ -186,6 +186,29 @@ TEST(ShowcaseTest, TheMatchNoticesAndTheLeaveQuestionShow) {
     }
 }
 
+TEST(ShowcaseTest, ThePlayerCardAndTheFriendRequestShowAComputerSeat) {
+    const struct {
+        const char* state;
+        const char* shown;
+        const char* button;
+    } cases[] = {
+        {"player-card", "PlayerInfoWindow", "PlayerInfoWindow/AddFriendButton"},
+        {"friend-request", "FriendRequestDialog", "FriendRequestDialog/AcceptButton"},
+    };
+    for (const auto& c : cases) {
+        FreshGame game;
+        const auto failed = game.reach("GameScene", c.state);
+        ASSERT_FALSE(failed.has_value()) << *failed;
+        EXPECT_TRUE(game.shown(c.shown)) << c.state;
+        EXPECT_TRUE(game.shown(c.button)) << c.state;
+    }
+    FreshGame card;
+    ASSERT_FALSE(card.reach("GameScene", "player-card").has_value());
+    EXPECT_FALSE(card.app.find("PlayerInfoWindow/PlayerName")->text().empty());
+    EXPECT_NE(card.app.find("PlayerInfoWindow/GamesPlayedValue")->text(), "0")
+        << "a computer seat shows statistics of its own";
+}
+
 TEST(ShowcaseTest, ResultsShowTheFinishWindow) {
     FreshGame game;
     const auto failed = game.reach("GameScene", "results");
