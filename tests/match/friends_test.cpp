@@ -235,7 +235,10 @@ TEST_F(FriendsTest, AnAcceptanceAnsweredAfterTheMatchEndedChangesNothing) {
     requestFriendship(B, B, "Bob", myId);
     backend->holdAnswers();
     press("FriendRequestDialog/AcceptButton");
-    match().LeaveGame(false);
+    {
+        engine::App::Scope scope(me);
+        match().LeaveGame(false);
+    }
     world.advance(0.5);
     EXPECT_EQ(me.activeScene(), "MenuScene");
     backend->releaseAnswers();

@@ -95,7 +95,6 @@ class MatchTest : public ::testing::Test {
         game.requiredPlayers = type == MyGameType::TwoPlayer ? 2 : 4;
         game.payoutCoins = stake;
         game.firstPlayerInGame = firstSeat;
-        game.nameMy = "Me";
         for (std::size_t slot = 0; slot < opponents.size(); ++slot) {
             game.opponentsIDs[slot] = opponents[slot];
             game.opponentsNames[slot] = "Name of " + opponents[slot];
@@ -104,6 +103,7 @@ class MatchTest : public ::testing::Test {
         game.botDelays.assign(100, 2.0f);
         backend->setUserData(myId, record(kCoins));
         game.myPlayerData = std::make_shared<MyPlayerData>(record(kCoins), true);
+        game.nameMy = "Me"; // the own record names no player
         engine::Element& persistent = me.sceneRoot().createChild("PlayFabManager");
         persistent.add<PlayFabManager>().PlayFabId = myId;
         me.LoadScene("GameScene");

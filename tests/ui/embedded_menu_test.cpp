@@ -8,7 +8,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
 
-#include "tests/support/signed_in_client.h"
+#include "tests/support/embedded_phone.h"
 #include "tests/support/temp_dir.h"
 
 #include "engine/app.h"
@@ -25,55 +25,7 @@
 
 namespace {
 
-// A phone with the game: it signs in as a new guest and enters the real menu.
-struct Phone {
-    Phone(engine::World& world, EmbeddedServices& services, const std::string& name,
-          std::uint64_t seed)
-        : app(world.addApp({.name = name, .seed = seed})), clients(services.provideTo(app)) {
-        app.registerScene("LoginSplash", [](engine::Element&) {});
-        app.registerScene("MenuScene", buildMenuScene);
-        app.registerScene("GameScene", buildGameScene);
-        engine::App::Scope scope(app);
-        engine::Element& keeper = app.sceneRoot().createChild("PlayFabManager");
-        manager = &keeper.add<PlayFabManager>();
-        keeper.createChild(std::string(AvatarTable::ContainerName))
-            .add<testing_support::TestAvatars>();
-        app.sceneRoot().createChild("FacebookManager").add<FacebookManager>();
-    }
-
-    // What the guest sign-in does for a new device: the account, its seed record, then the room
-    // service and the own record.
-    void signInAsNewGuest(const std::string& device, const std::string& name) {
-        engine::App::Scope scope(app);
-        clients.backend.LoginWithCustomID(
-            device, true,
-            [this, name](const LoginResult& login) {
-                manager->PlayFabId = login.PlayFabId;
-                manager->setInitNewAccountData(false);
-                clients.backend.UpdateUserData(
-                    {{"LoggedType", "Guest"}, {"PlayerName", name}}, DataPermission::Public, [] {},
-                    [](const BackendError&) {});
-                manager->GetPhotonToken();
-            },
-            [](const BackendError& error) { ADD_FAILURE() << error.message; });
-    }
-
-    bool click(const std::string& path) {
-        engine::App::Scope scope(app);
-        engine::Element* element = app.find(path);
-        EXPECT_NE(element, nullptr) << path;
-        return element && element->get<engine::Button>()->Click();
-    }
-    GameManager& game() {
-        engine::App::Scope scope(app);
-        return GameManager::Instance();
-    }
-    const std::string& id() const { return manager->PlayFabId; }
-
-    engine::App& app;
-    EmbeddedClients clients;
-    PlayFabManager* manager = nullptr;
-};
+using Phone = testing_support::EmbeddedPhone;
 
 TEST(EmbeddedMenuTest, TwoNewGuestsRenameThemselvesMeetAtATableAndPayTheStake) {
     testing_support::TempDir data;
