@@ -755,9 +755,8 @@ void GameGUIController::AddFriendButtonClick() {
     const std::string target = CurrentPlayerID;
     app().service<BackendClient>().AddFriend(
         target, lifetime().guard([this, target, name] {
-            raise(code(EnumPhoton::AddFriend),
-                  event_content::write(event_content::FriendRequest{
-                      myId, GameManager::Instance().nameMy, target}));
+            raise(code(EnumPhoton::AddFriend), event_content::write(event_content::FriendRequest{
+                                                   myId, GameManager::Instance().nameMy, target}));
             app().log().info("Added friend successfully");
             if (AddedFriendWindow* window = addedFriendWindow.get())
                 window->showAdded(name);
@@ -877,9 +876,8 @@ GameGUIController::readFriendRequest(std::uint8_t, const RoomContent& content) {
     std::string refusal = "A friend request in the name of '" + request->senderId.substr(0, 40) +
                           "' came from another player; ignored.";
     std::string claim = request->senderId;
-    return ReceivedEvent{
-        std::move(claim), std::move(refusal),
-        [this, request = std::move(*request)](int) { onFriendRequest(request); }};
+    return ReceivedEvent{std::move(claim), std::move(refusal),
+                         [this, request = std::move(*request)](int) { onFriendRequest(request); }};
 }
 
 void GameGUIController::onTurnEnd(int seat) {

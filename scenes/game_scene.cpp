@@ -153,8 +153,7 @@ void buildPlayerCard(Element& root, Element& holder, GameGUIController& match) {
     };
     float y = 170;
     for (const Row& row : rows) {
-        Element& caption =
-            label(window, std::string(row.name) + "Text", {-120, y}, row.caption);
+        Element& caption = label(window, std::string(row.name) + "Text", {-120, y}, row.caption);
         caption.setSize({300, 50});
         Element& value = label(window, std::string(row.name) + "Value", {180, y}, "0");
         value.setSize({200, 50});

@@ -45,8 +45,9 @@ class FriendsTest : public MatchTest {
         return element != nullptr && element->activeInHierarchy();
     }
     // The avatar of the seat in corner `slot`.
-    void pressAvatar(int slot) { press("Seat" + std::to_string(slot) + "/Avatar" +
-                                       std::to_string(slot) + "/Body"); }
+    void pressAvatar(int slot) {
+        press("Seat" + std::to_string(slot) + "/Avatar" + std::to_string(slot) + "/Body");
+    }
     bool logged(const std::string& part) { return me.log().contains(part); }
     std::vector<std::string> friendRequestsTo(const std::string& peer) {
         std::vector<std::string> seen;
@@ -68,10 +69,10 @@ TEST(WinRateTest, RoundsToTheNearestWholePercentAHalfToEven) {
         int played;
         const char* shown;
     };
-    for (const Case& c : {Case{0, 0, "0%"}, Case{0, 5, "0%"}, Case{3, 0, "0%"},
-                          Case{3, 7, "43%"}, Case{7, 7, "100%"}, Case{1, 8, "12%"},
-                          Case{3, 8, "38%"}, Case{1, 200, "0%"}, Case{3, 200, "2%"},
-                          Case{2, 3, "67%"}, Case{2000000000, 2100000000, "95%"}})
+    for (const Case& c :
+         {Case{0, 0, "0%"}, Case{0, 5, "0%"}, Case{3, 0, "0%"}, Case{3, 7, "43%"},
+          Case{7, 7, "100%"}, Case{1, 8, "12%"}, Case{3, 8, "38%"}, Case{1, 200, "0%"},
+          Case{3, 200, "2%"}, Case{2, 3, "67%"}, Case{2000000000, 2100000000, "95%"}})
         EXPECT_EQ(winRateText(c.won, c.played), c.shown) << c.won << " of " << c.played;
 }
 
