@@ -75,6 +75,8 @@ void PlayFabRooms::attachRoomCallbacks(RoomClient& client) {
     on.OnConnectedToMaster = alive.guard([this] {
         isInMaster = true;
         room().JoinLobby();
+        if (std::function<void()> call = std::exchange(backInMaster_, {}))
+            call();
     });
     on.OnJoinedLobby = alive.guard([this] {
         isInLobby = true;
@@ -172,6 +174,8 @@ void PlayFabRooms::onJoinedRoom() {
         game.botDiceValues = std::move(script->throws);
         game.botDelays = std::move(script->delays);
     }
+    if (refusedForStake())
+        return;
     game.firstPlayerInGame = roomFirstPlayer(properties);
     game.currentPlayersCount = 1;
     if (screen)
@@ -363,6 +367,23 @@ void PlayFabRooms::startGameScene() {
     } else {
         WaitForNewPlayer();
     }
+}
+
+bool PlayFabRooms::refusedForStake() {
+    const GameManager& game = GameManager::Instance();
+    if (game.type != MyGameType::Private || !game.JoinedByID)
+        return false;
+    const RoomProperties& properties = room().CurrentRoomProperties();
+    const auto stake = properties.find(kPrivateCoinsProperty);
+    const auto* value = stake == properties.end() ? nullptr : std::get_if<std::int32_t>(&stake->second);
+    if (value && *value == game.payoutCoins)
+        return false;
+    engine::Debug::LogWarning("The private room " + room().CurrentRoomName() +
+                              " asks for another stake than the one offered; it was left.");
+    leaveRoom();
+    if (screen)
+        screen->ShowJoinFailed("The room asks for another stake than the one you were offered.");
+    return true;
 }
 
 void PlayFabRooms::closeRoom() {

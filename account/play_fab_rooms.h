@@ -84,6 +84,9 @@ class PlayFabRooms : public PlayFabPart {
     static constexpr double LastRoomRetrySeconds = 30.0;
     // The app went to the background (true) or came back (false).
     void onApplicationPause(bool paused);
+    // Runs `call` once, when the room service next reports the master server (as it does after
+    // a room is left); a later call replaces it.
+    void whenBackInMaster(std::function<void()> call) { backInMaster_ = std::move(call); }
 
   private:
     void onJoinRandomFailed();
@@ -123,4 +126,7 @@ class PlayFabRooms : public PlayFabPart {
     const std::string& authToken;
     // Asked to leave an abandoned private room: later master changes of it are not its own.
     bool leavingRoom_ = false;
+    std::function<void()> backInMaster_;
+    // A private room joined by its code that asks for another stake than the one agreed: left.
+    bool refusedForStake();
 };

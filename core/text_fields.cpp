@@ -27,3 +27,28 @@ bool isBlank(std::string_view text) {
     }
     return true;
 }
+
+namespace {
+bool continuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+} // namespace
+
+std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text)
+        count += continuationByte(c) ? 0 : 1;
+    return count;
+}
+
+std::string plainText(std::string_view text, std::size_t maxCharacters) {
+    std::string plain;
+    std::size_t characters = 0;
+    for (const char c : text) {
+        if (!continuationByte(c) && ++characters > maxCharacters)
+            break;
+        const auto byte = static_cast<unsigned char>(c);
+        plain += byte < 0x20 || byte == 0x7F ? ' ' : c;
+    }
+    return plain;
+}

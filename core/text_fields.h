@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -9,3 +11,10 @@ std::vector<std::string_view> splitFields(std::string_view text, char separator)
 
 // Nothing but spaces (or nothing at all): no name a player could be told apart by.
 bool isBlank(std::string_view text);
+
+// The number of characters of UTF-8 `text` (continuation bytes are not counted).
+std::size_t characterCount(std::string_view text);
+
+// A text another player gave (a name, a message), fit to show as it stands: control
+// characters become spaces and it is cut to its first `maxCharacters` characters.
+std::string plainText(std::string_view text, std::size_t maxCharacters);
