@@ -48,10 +48,9 @@ void PlayFabChat::attachChatCallbacks(ChatClient& client) {
         alive.guard([this](const std::string& reason) { chatDisconnected(reason); });
     client.callbacks.OnStatusUpdate = alive.guard(
         [this](const std::string& user, int status) { friends_.statusReported(user, status); });
-    client.callbacks.OnPrivateMessage = alive.guard(
-        [this](const std::string& sender, const std::string& message, const std::string&) {
-            privateMessage(sender, message);
-        });
+    client.callbacks.OnPrivateMessage =
+        alive.guard([this](const std::string& sender, const std::string& message,
+                           const std::string&) { privateMessage(sender, message); });
 }
 
 void PlayFabChat::chatDisconnected(const std::string& reason) {
@@ -110,8 +109,7 @@ void PlayFabChat::privateMessage(const std::string& sender, const std::string& m
 void PlayFabChat::showInvitation(const std::string& sender, const Invitation& invitation) {
     const int received = ++invitationsReceived_;
     app().service<BackendClient>().GetUserData(
-        sender,
-        lifetime().guard([this, received, sender, invitation](const UserData& record) {
+        sender, lifetime().guard([this, received, sender, invitation](const UserData& record) {
             if (received != invitationsReceived_)
                 return;
             const auto name = record.find("PlayerName");

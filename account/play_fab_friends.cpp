@@ -15,7 +15,8 @@
 
 void PlayFabFriends::GetPlayfabFriends() {
     app().service<BackendClient>().GetFriendsList(
-        lifetime().guard([this](const std::vector<FriendInfo>& friends) { friendsListed(friends); }),
+        lifetime().guard(
+            [this](const std::vector<FriendInfo>& friends) { friendsListed(friends); }),
         [](const BackendError& error) {
             engine::Debug::LogError("Playfab Error: the friends list could not be read: " +
                                     error.message + " Open the friends list again in a moment.");

@@ -375,7 +375,8 @@ bool PlayFabRooms::refusedForStake() {
         return false;
     const RoomProperties& properties = room().CurrentRoomProperties();
     const auto stake = properties.find(kPrivateCoinsProperty);
-    const auto* value = stake == properties.end() ? nullptr : std::get_if<std::int32_t>(&stake->second);
+    const auto* value =
+        stake == properties.end() ? nullptr : std::get_if<std::int32_t>(&stake->second);
     if (value && *value == game.payoutCoins)
         return false;
     engine::Debug::LogWarning("The private room " + room().CurrentRoomName() +

@@ -28,8 +28,8 @@ Element& window(Element& parent, const std::string& name, Vec2 size) {
 }
 
 // One backend friend's row: picture, name, status dot and text, challenge and remove buttons.
-PlayFabFriendScript& friendEntry(Element& list) {
-    Element& row = child(list, scene_parts::numbered("Friend", static_cast<int>(list.childCount())), {}, false);
+PlayFabFriendScript& friendEntry(Element& list, int index) {
+    Element& row = child(list, scene_parts::numbered("Friend", index), {}, false);
     row.setSize(kEntry);
     row.setPicture("row_highlight");
     auto& entry = row.add<PlayFabFriendScript>();
@@ -63,8 +63,8 @@ void buildFriendsScreen(Element& root) {
     Element& screen = window(root, "FriendsMenu", {680, 1200});
     friends.friendsMenu = screen;
     label(screen, "Title", {0, 540}, "FRIENDS");
-    Element& close =
-        button(screen, "CloseButton", {280, 540}, {70, 70}, "X", [&friends] { friends.hideFriends(); });
+    Element& close = button(screen, "CloseButton", {280, 540}, {70, 70}, "X",
+                            [&friends] { friends.hideFriends(); });
     Element& input = child(screen, "FilterInput", {0, 450});
     input.setSize({520, 80});
     input.setPicture("input_field");

@@ -68,7 +68,7 @@ void FacebookFriendsMenu::addPlayFabFriends(const std::vector<std::string>& play
     for (std::size_t i = 0; i < playfabIDs.size(); ++i) {
         const std::string id = playfabIDs[i];
         const std::string name = i < playfabFBName.size() ? playfabFBName[i] : std::string();
-        PlayFabFriendScript& made = friendTemplate2(*container);
+        PlayFabFriendScript& made = friendTemplate2(*container, static_cast<int>(i));
         made.playfabID = id;
         made.shownName = cutFriendName(name);
         screen_refs::setText(made.friendName, made.shownName);
@@ -142,19 +142,18 @@ void FacebookFriendsMenu::removeFriendRequest(const std::string& id,
                                               engine::Ref<PlayFabFriendScript> made) {
     engine::Debug::Log("REMOVE CLICK");
     setShown(confirmDialog, false);
-    app().service<BackendClient>().RemoveFriend(
-        id,
-        lifetime().guard([this, made] {
-            engine::Debug::Log("Removed friend successfully");
-            // The screen may have closed since: its entries are gone and nothing changes.
-            if (PlayFabFriendScript* alive = made.get()) {
-                alive->removed = true;
-                layOut();
-            }
-        }),
-        [](const BackendError& error) {
-            engine::Debug::Log("Error removing friend: " + std::to_string(error.code));
-        });
+    app().service<BackendClient>().RemoveFriend(id, lifetime().guard([this, made] {
+        engine::Debug::Log("Removed friend successfully");
+        // The screen may have closed since: its entries are gone and nothing changes.
+        if (PlayFabFriendScript* alive = made.get()) {
+            alive->removed = true;
+            layOut();
+        }
+    }),
+                                                [](const BackendError& error) {
+                                                    engine::Debug::Log("Error removing friend: " +
+                                                                       std::to_string(error.code));
+                                                });
 }
 
 void FacebookFriendsMenu::ChallengeFriend(const std::string& id) {

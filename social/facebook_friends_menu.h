@@ -23,8 +23,8 @@ class PlayFabManager;
 class FacebookFriendsMenu : public engine::Behaviour, public FriendsScreen {
   public:
     using ElementRef = engine::Ref<engine::Element>;
-    // Makes an empty entry of a backend friend under `list` (the scene's entry template).
-    using EntryTemplate = std::function<PlayFabFriendScript&(engine::Element& list)>;
+    // Makes the empty entry `index` of a backend friend under `list` (the scene's template).
+    using EntryTemplate = std::function<PlayFabFriendScript&(engine::Element& list, int index)>;
 
     // Scene content.
     ElementRef list;
