@@ -48,8 +48,8 @@ PlayFabFriendScript& friendEntry(Element& list, int index) {
     entry.statusIndicatorText = sized(label(row, "StatusText", {-90, -28}, ""), {120, 36});
     entry.showStatus(0);
     entry.challengeButton =
-        button(row, "InviteFriendButton", {160, 0}, {190, 80}, "CHALLENGE", [] {});
-    entry.removeButton = button(row, "DeleteFriend", {280, 0}, {60, 60}, "X", [] {});
+        button(row, "InviteFriendButton", {140, 0}, {190, 80}, "CHALLENGE", [] {});
+    entry.removeButton = button(row, "DeleteFriend", {270, 0}, {60, 60}, "X", [] {});
     return entry;
 }
 

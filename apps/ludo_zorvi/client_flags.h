@@ -28,6 +28,8 @@ struct ClientFlags {
     bool autoplay = false;
     int games = 1;
     autoplay::TableKind table = autoplay::TableKind::TwoPlayers;
+    bool challenge = false;         // --type private: challenge the friends who are online
+    bool acceptInvitations = false; // wait in the menu for an invitation and accept it
     std::optional<std::uint64_t> seed;
     double speed = 1; // game seconds per real second, with a server or in the window
     bool log = false;
