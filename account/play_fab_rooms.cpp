@@ -369,15 +369,20 @@ void PlayFabRooms::startGameScene() {
     }
 }
 
+void PlayFabRooms::JoinRoomForStake(const std::string& code, int stake) {
+    agreedStake_ = stake;
+    room().JoinRoom(code);
+}
+
 bool PlayFabRooms::refusedForStake() {
-    const GameManager& game = GameManager::Instance();
-    if (game.type != MyGameType::Private || !game.JoinedByID)
+    const std::optional<int> agreed = std::exchange(agreedStake_, std::nullopt);
+    if (!agreed)
         return false;
     const RoomProperties& properties = room().CurrentRoomProperties();
     const auto stake = properties.find(kPrivateCoinsProperty);
     const auto* value =
         stake == properties.end() ? nullptr : std::get_if<std::int32_t>(&stake->second);
-    if (value && *value == game.payoutCoins)
+    if (value && *value == *agreed)
         return false;
     engine::Debug::LogWarning("The private room " + room().CurrentRoomName() +
                               " asks for another stake than the one offered; it was left.");
@@ -435,6 +440,7 @@ void PlayFabRooms::onMasterClientSwitched(const RoomPlayer& newMaster) {
 }
 
 void PlayFabRooms::onJoinRoomFailed(const RoomError& error) {
+    agreedStake_.reset();
     if (refusedOffline(error))
         return;
     const MyGameType type = GameManager::Instance().type;

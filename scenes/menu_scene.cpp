@@ -260,10 +260,9 @@ void buildMatchmaking(Element& root, InitMenuScript& menu,
     screen.RoomIDObject = code;
     label(code, "Caption", {0, 80}, "ROOM CODE");
     screen.RoomIDText = label(code, "RoomIDText", {0, 20}, "Fetching...");
-    button(code, "ShareButton", {-120, -70}, kSmallButton, "SHARE",
-           [&screen] { screen.ShareCode(); });
+    button(code, "ShareButton", {0, -70}, kSmallButton, "SHARE", [&screen] { screen.ShareCode(); });
     // The owner of a private room challenges his friends from the list.
-    button(code, "FriendsButton", {120, -70}, kSmallButton, "FRIENDS",
+    button(code, "FriendsButton", {195, -70}, {150, 80}, "FRIENDS",
            [&menu] { menu.showFacebookFriends(); });
     screen.startButtonPrivate = button(canvas, "StartPrivateButton", {0, -470}, kSmallButton,
                                        "START", [&screen] { screen.StartGamePrivate(); });

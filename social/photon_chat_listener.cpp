@@ -79,8 +79,8 @@ void PhotonChatListener::JoinRoom(const std::string& a) {
                 screen->closeScreen();
         return;
     }
-    if (RoomClient* room = app().findService<RoomClient>())
-        room->JoinRoom(roomName);
+    if (PlayFabManager* manager = game.playfabManager.get())
+        manager->rooms.JoinRoomForStake(roomName, game.payoutCoins);
     engine::Debug::Log("Joined by id!");
     if (engine::Element* panelElement = game.matchPlayerObject.get())
         if (auto* panel = panelElement->get<MatchPlayerPanel>())
