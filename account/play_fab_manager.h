@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/play_fab_chat.h"
+#include "account/play_fab_friends.h"
 #include "account/play_fab_player_data.h"
 #include "account/play_fab_rooms.h"
 #include "account/play_fab_sign_in.h"
@@ -14,7 +15,8 @@
 // across scene loads until the user is switched, and registers itself as
 // GameManager.playfabManager. It holds the signed-in player's id and token and leads the
 // start-up (sign-in, token, room and chat connections, own record, menu); each concern is a
-// part with its own fields: the sign-in, the room side, the chat connection, the player data.
+// part with its own fields: the sign-in, the room side, the chat connection, the friends list,
+// the player data.
 // The operations other screens call are kept here and handed to the part that owns them.
 class PlayFabManager : public engine::Behaviour {
   public:
@@ -26,7 +28,8 @@ class PlayFabManager : public engine::Behaviour {
     PlayFabPlayerData playerData{*this};
     PlayFabSignIn signIn{*this, PlayFabId, playerData, [this] { GetPhotonToken(); }};
     PlayFabRooms rooms{*this, PlayFabId, authToken};
-    PlayFabChat chat{*this, PlayFabId, authToken};
+    PlayFabFriends friends{*this};
+    PlayFabChat chat{*this, PlayFabId, authToken, friends};
 
     // Loads the own record, then enters the menu once the room lobby is joined. A failure is
     // logged and leaves the loading screen in place.
@@ -59,6 +62,12 @@ class PlayFabManager : public engine::Behaviour {
     void onPlayerJoined(int index, const std::string& id) { rooms.onPlayerJoined(index, id); }
     void onPlayerDisconnected(int index) { rooms.onPlayerDisconnected(index); }
     void leaveRoom() { rooms.leaveRoom(); }
+
+    // Friends and invitations (PlayFabFriends, PlayFabChat).
+    void GetPlayfabFriends() { friends.GetPlayfabFriends(); }
+    void challengeFriend(const std::string& id, const std::string& message) {
+        chat.challengeFriend(id, message);
+    }
 
   protected:
     void Awake() override;

@@ -75,6 +75,8 @@ void PlayFabRooms::attachRoomCallbacks(RoomClient& client) {
     on.OnConnectedToMaster = alive.guard([this] {
         isInMaster = true;
         room().JoinLobby();
+        if (std::function<void()> call = std::exchange(backInMaster_, {}))
+            call();
     });
     on.OnJoinedLobby = alive.guard([this] {
         isInLobby = true;
@@ -172,6 +174,8 @@ void PlayFabRooms::onJoinedRoom() {
         game.botDiceValues = std::move(script->throws);
         game.botDelays = std::move(script->delays);
     }
+    if (refusedForStake())
+        return;
     game.firstPlayerInGame = roomFirstPlayer(properties);
     game.currentPlayersCount = 1;
     if (screen)
@@ -365,6 +369,29 @@ void PlayFabRooms::startGameScene() {
     }
 }
 
+void PlayFabRooms::JoinRoomForStake(const std::string& code, int stake) {
+    agreedStake_ = stake;
+    room().JoinRoom(code);
+}
+
+bool PlayFabRooms::refusedForStake() {
+    const std::optional<int> agreed = std::exchange(agreedStake_, std::nullopt);
+    if (!agreed)
+        return false;
+    const RoomProperties& properties = room().CurrentRoomProperties();
+    const auto stake = properties.find(kPrivateCoinsProperty);
+    const auto* value =
+        stake == properties.end() ? nullptr : std::get_if<std::int32_t>(&stake->second);
+    if (value && *value == *agreed)
+        return false;
+    engine::Debug::LogWarning("The private room " + room().CurrentRoomName() +
+                              " asks for another stake than the one offered; it was left.");
+    leaveRoom();
+    if (screen)
+        screen->ShowJoinFailed("The room asks for another stake than the one you were offered.");
+    return true;
+}
+
 void PlayFabRooms::closeRoom() {
     room().SetRoomOpen(false);
     room().SetRoomVisible(false);
@@ -413,6 +440,7 @@ void PlayFabRooms::onMasterClientSwitched(const RoomPlayer& newMaster) {
 }
 
 void PlayFabRooms::onJoinRoomFailed(const RoomError& error) {
+    agreedStake_.reset();
     if (refusedOffline(error))
         return;
     const MyGameType type = GameManager::Instance().type;

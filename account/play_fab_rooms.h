@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,12 @@ class PlayFabRooms : public PlayFabPart {
     static constexpr double LastRoomRetrySeconds = 30.0;
     // The app went to the background (true) or came back (false).
     void onApplicationPause(bool paused);
+    // Joins the private room `code` for the stake the player agreed to: a room that asks for
+    // another is left again, with the failed-to-join window.
+    void JoinRoomForStake(const std::string& code, int stake);
+    // Runs `call` once, when the room service next reports the master server (as it does after
+    // a room is left); a later call replaces it.
+    void whenBackInMaster(std::function<void()> call) { backInMaster_ = std::move(call); }
 
   private:
     void onJoinRandomFailed();
@@ -123,4 +130,9 @@ class PlayFabRooms : public PlayFabPart {
     const std::string& authToken;
     // Asked to leave an abandoned private room: later master changes of it are not its own.
     bool leavingRoom_ = false;
+    std::function<void()> backInMaster_;
+    // The stake agreed for the room being joined by JoinRoomForStake.
+    std::optional<int> agreedStake_;
+    // A room joined by JoinRoomForStake that asks for another stake than the one agreed: left.
+    bool refusedForStake();
 };

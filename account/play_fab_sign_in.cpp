@@ -52,15 +52,6 @@ std::string newGuestName(engine::Random& random) {
     return name;
 }
 
-// Characters of UTF-8 text (the fields hold nothing malformed).
-std::size_t characterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (const char byte : text)
-        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80)
-            ++count;
-    return count;
-}
-
 // A busy or throttled server (its message says to wait, and for how long), or one out of reach
 // (the message says why: its certificate refused, say): nothing was refused.
 bool refusedNothing(const BackendError& error) {

@@ -19,6 +19,10 @@ constexpr double kReactMin = 0.4;
 constexpr double kReactMax = 1.2;
 // A private room's creator waits this long for more players once two are in.
 constexpr double kPrivateWaitSeconds = 8.0;
+// The friends list is given this long for its names and statuses to come in; with nobody
+// Online in it, it is looked at again after the pause.
+constexpr double kListSettleSeconds = 2.0;
+constexpr double kChallengePauseSeconds = 5.0;
 
 engine::Element* within(const char* screen, const char* name) {
     engine::Element* parent = engine::App::current().find(screen);
@@ -100,10 +104,18 @@ void ClientAutoplay::menu() {
     }
     if (canClick("FailedToJoinRoomWindow", "OkButton"))
         after([this] { click("FailedToJoinRoomWindow", "OkButton"); });
+    else if (acceptInvitations && canClick("InvitationDialog", "AcceptButton"))
+        after([this] {
+            current_ = {};
+            current_.coinsBefore = ownCoins();
+            click("InvitationDialog", "AcceptButton");
+        });
     else if (canClick("RateWindow", "LaterButton"))
         after([this] { click("RateWindow", "LaterButton"); });
     else if (shown("MatchPlayersCanvas"))
         waitInMatchmaking();
+    else if (acceptInvitations)
+        return; // the menu waits for an invitation
     else if (shown("EnterCodeDialog"))
         typeCode();
     else if (shown("GameConfiguration"))
@@ -113,7 +125,7 @@ void ClientAutoplay::menu() {
 }
 
 void ClientAutoplay::configureTable() {
-    if (table == TableKind::Private)
+    if (table == TableKind::Private && !challenge)
         if (auto code = joinablePrivateRoom()) {
             code_ = *code;
             after([this] { click("GameConfiguration", "PrivateRoomJoin"); });
@@ -155,6 +167,8 @@ void ClientAutoplay::typeCode() {
 
 void ClientAutoplay::waitInMatchmaking() {
     const GameManager& game = GameManager::Instance();
+    if (challenge && challengeFriends())
+        return;
     if (table != TableKind::Private || game.JoinedByID ||
         !canClick("MatchPlayersCanvas", "StartPrivateButton")) {
         startableSince_.reset();
@@ -165,7 +179,8 @@ void ClientAutoplay::waitInMatchmaking() {
     const RoomClient* room = app().findService<RoomClient>();
     const bool full =
         room && static_cast<int>(room->Players().size()) >= room->CurrentRoomMaxPlayers();
-    if (full || app().time() - *startableSince_ >= kPrivateWaitSeconds)
+    const bool waited = app().time() - *startableSince_ >= kPrivateWaitSeconds;
+    if (full || (challenge ? allChallengedCame() : waited))
         after([this] {
             startableSince_.reset();
             click("MatchPlayersCanvas", "StartPrivateButton");
@@ -204,6 +219,56 @@ void ClientAutoplay::reportGame() {
     current_.coinsAfter = ownCoins();
     if (onGameDone)
         onGameDone(current_);
+}
+
+bool ClientAutoplay::challengeFriends() {
+    const GameManager& game = GameManager::Instance();
+    const RoomClient* room = app().findService<RoomClient>();
+    if (!room || !room->InRoom() || !game.roomOwner || game.JoinedByID)
+        return false;
+    if (room->CurrentRoomName() != challengeRoom_) {
+        challengeRoom_ = room->CurrentRoomName();
+        challenged_.clear();
+        nextLook_ = 0;
+    }
+    if (!shown("FriendsMenu")) {
+        if (app().time() < nextLook_ || !canClick("RoomIDObject", "FriendsButton"))
+            return false;
+        listOpenedAt_ = app().time();
+        after([this] { click("RoomIDObject", "FriendsButton"); });
+        return true;
+    }
+    if (app().time() - listOpenedAt_ < kListSettleSeconds)
+        return true;
+    const engine::Element* list = app().find("FriendsMenu/List");
+    for (std::size_t i = 0; list && i < list->childCount(); ++i) {
+        const engine::Element& entry = list->child(i);
+        const engine::Element* name = entry.find("FriendName");
+        const engine::Element* status = entry.find("StatusText");
+        const engine::Element* invite = entry.find("InviteFriendButton");
+        const engine::Button* button = invite ? invite->get<engine::Button>() : nullptr;
+        if (!entry.activeInHierarchy() || !name || !status || status->text() != "Online" ||
+            !button || !button->canBeClicked() ||
+            std::find(challenged_.begin(), challenged_.end(), name->text()) != challenged_.end())
+            continue;
+        challenged_.push_back(name->text());
+        after([this, path = "FriendsMenu/List/" + entry.name() + "/InviteFriendButton"] {
+            // Looked up again: the list may have closed meanwhile.
+            engine::Element* found = app().find(path);
+            auto* press = found ? found->get<engine::Button>() : nullptr;
+            if (press && press->canBeClicked())
+                press->Click();
+        });
+        return true;
+    }
+    nextLook_ = app().time() + kChallengePauseSeconds;
+    after([this] { click("FriendsMenu", "CloseButton"); });
+    return true;
+}
+
+bool ClientAutoplay::allChallengedCame() const {
+    const RoomClient* room = app().findService<RoomClient>();
+    return room && !challenged_.empty() && room->Players().size() > challenged_.size();
 }
 
 std::optional<std::string> ClientAutoplay::joinablePrivateRoom() const {

@@ -36,6 +36,11 @@ class ClientAutoplay : public engine::Behaviour {
 
     TableKind table = TableKind::TwoPlayers;
     int games = 1;
+    // With a private table: opens a room of its own, challenges from the friends list each
+    // friend shown Online, and starts once every challenged friend has come.
+    bool challenge = false;
+    // Takes no table: waits in the menu for an invitation, accepts it and plays in that room.
+    bool acceptInvitations = false;
     // Told each game when the player is back in the menu after it.
     std::function<void(const GameReport&)> onGameDone;
 
@@ -62,6 +67,10 @@ class ClientAutoplay : public engine::Behaviour {
     void match();
     void reportGame();
     std::optional<std::string> joinablePrivateRoom() const;
+    // In the player's own private room: opens the friends list now and then and challenges
+    // the next Online friend not challenged yet; true while it is busy with the list.
+    bool challengeFriends();
+    bool allChallengedCame() const;
 
     bool pending_ = false;
     int played_ = 0;
@@ -73,6 +82,11 @@ class ClientAutoplay : public engine::Behaviour {
     std::string code_;
     std::string failedCode_;
     std::optional<double> startableSince_;
+    // Challenges: the room they were made for, the names challenged, when to look again.
+    std::string challengeRoom_;
+    std::vector<std::string> challenged_;
+    double listOpenedAt_ = 0;
+    double nextLook_ = 0;
 };
 
 } // namespace autoplay

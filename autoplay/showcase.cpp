@@ -6,6 +6,8 @@
 #include "core/game_manager.h"
 #include "match/game_gui_controller.h"
 #include "match/photon_chat_listener2.h"
+#include "social/facebook_friends_menu.h"
+#include "social/photon_chat_listener.h"
 
 #include "engine/element.h"
 #include "engine/widgets.h"
@@ -404,6 +406,54 @@ Failure privateCode(Visit& visit) {
     });
 }
 
+// The friends screen with a few friends: one Online, one Offline, one whose long name is cut.
+// A fresh guest has no friends on services of his own, so the list is given to the screen as
+// the backend and the chat service would.
+Failure friendsList(Visit& visit) {
+    return steps({
+        [&] { return menu(visit); },
+        [&] { return visit.click("MenuCanvas", "FriendsButton"); },
+        [&] { return visit.screen("FriendsMenu"); },
+        [&]() -> Failure {
+            engine::Element* holder = visit.app().find("FriendsController");
+            FacebookFriendsMenu* screen = holder ? holder->get<FacebookFriendsMenu>() : nullptr;
+            if (!screen)
+                return std::string("The \"friends\" state was not reached: the menu has no "
+                                   "FriendsController.");
+            const std::vector<std::string> ids = {"5D1A0C3B9E2F4711", "7B4E2A9C1D3F5802",
+                                                  "2C8F6E1A4B9D3703"};
+            screen->addPlayFabFriends(ids, std::vector<std::string>(ids.size()), {});
+            const std::array<const char*, 3> names = {"Ann", "Maximilian Rex", "Bo"};
+            for (int i = 0; i < 3; ++i) {
+                screen->updateName(i, names[static_cast<std::size_t>(i)],
+                                   ids[static_cast<std::size_t>(i)]);
+                screen->updatePicture(i, "avatar_" + std::to_string(i + 1));
+            }
+            screen->updateFriendStatus(2, ids[0]);
+            screen->updateFriendStatus(0, ids[1]);
+            screen->updateFriendStatus(2, ids[2]);
+            return std::nullopt;
+        },
+    });
+}
+
+// A friend's invitation to his private room, in the menu.
+Failure invitation(Visit& visit) {
+    return steps({
+        [&] { return menu(visit); },
+        [&]() -> Failure {
+            engine::Element* holder = visit.app().find("InvitationController");
+            PhotonChatListener* dialog = holder ? holder->get<PhotonChatListener>() : nullptr;
+            if (!dialog)
+                return std::string("The \"invitation\" state was not reached: the menu has no "
+                                   "InvitationController.");
+            dialog->showInvitationDialog(0, "Ann", "2000", "48213957", 0);
+            return std::nullopt;
+        },
+        [&] { return visit.screen("InvitationDialog"); },
+    });
+}
+
 Failure tables(Visit& visit) {
     return steps({
         [&] { return menu(visit); },
@@ -419,7 +469,7 @@ struct Way {
 };
 
 // Each scene's default state first.
-constexpr std::array<Way, 16> kWays = {{
+constexpr std::array<Way, 18> kWays = {{
     {"LoginSplash", "login", loginScreen},
     {"LoginSplash", "signin", signInWindow},
     {"LoginSplash", "register", registration},
@@ -429,6 +479,8 @@ constexpr std::array<Way, 16> kWays = {{
     {"MenuScene", "matchmaking", matchmaking},
     {"MenuScene", "name", changeName},
     {"MenuScene", "code", privateCode},
+    {"MenuScene", "friends", friendsList},
+    {"MenuScene", "invitation", invitation},
     {"GameScene", "match", matchInProgress},
     {"GameScene", "results", results},
     {"GameScene", "lock-notice", lockNotice},

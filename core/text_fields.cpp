@@ -49,6 +49,13 @@ bool isContinuation(unsigned char byte) {
 
 } // namespace
 
+std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text)
+        count += isContinuation(static_cast<unsigned char>(c)) ? 0 : 1;
+    return count;
+}
+
 std::string plainText(std::string_view text, std::size_t maxCharacters) {
     std::string shown;
     std::size_t characters = 0;

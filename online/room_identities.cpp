@@ -1,5 +1,7 @@
 #include "online/room_identities.h"
 
+#include <algorithm>
+
 #include <variant>
 
 std::string matchKey(MyGameMode mode, MyGameType type, int stake) {
@@ -32,11 +34,20 @@ std::int32_t roomFirstPlayer(const RoomProperties& properties) {
     return 0;
 }
 
+namespace {
+constexpr std::size_t kPrivateCodeDigits = 8;
+} // namespace
+
 std::string drawPrivateCode(engine::Random& random) {
     std::string code;
-    for (int digit = 0; digit < 8; ++digit)
+    for (std::size_t digit = 0; digit < kPrivateCodeDigits; ++digit)
         code += static_cast<char>('0' + random.rangeInclusive(0, 9));
     return code;
+}
+
+bool isPrivateCode(std::string_view text) {
+    return text.size() == kPrivateCodeDigits &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 BotIdentity drawBot(int slot, engine::Random& random, const std::vector<Picture>& avatars) {

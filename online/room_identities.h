@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The names the room layer gives things: the room's custom properties, the match key public
@@ -40,6 +41,8 @@ std::int32_t roomFirstPlayer(const RoomProperties& properties);
 
 // Eight decimal digits, each drawn alone: leading zeros occur.
 std::string drawPrivateCode(engine::Random& random);
+// Whether `text` has the form of a private room's code: eight decimal digits, nothing else.
+bool isPrivateCode(std::string_view text);
 
 struct BotIdentity {
     std::string id;   // botId of the opponent slot

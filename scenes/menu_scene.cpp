@@ -2,6 +2,7 @@
 
 #include "core/static_strings.h"
 #include "scenes/connection_lost_window.h"
+#include "scenes/friends_screen.h"
 #include "scenes/scene_parts.h"
 #include "ui/control_avatars.h"
 #include "ui/enter_private_code_dialog_controller.h"
@@ -25,6 +26,7 @@ using scene_parts::child;
 using scene_parts::form;
 using scene_parts::label;
 using scene_parts::numbered;
+using scene_parts::panel;
 using scene_parts::sized;
 using scene_parts::sound;
 
@@ -33,15 +35,6 @@ constexpr Vec2 kWindow{600, 720};
 constexpr Vec2 kWideButton{440, 100};
 constexpr Vec2 kSmallButton{200, 80};
 constexpr Vec2 kSeat{150, 150};
-
-// A full-screen or window panel with its background picture.
-Element& panel(Element& parent, const std::string& name, Vec2 size, const std::string& picture,
-               bool active) {
-    Element& made = child(parent, name, {}, active);
-    made.setSize(size);
-    made.setPicture(picture);
-    return made;
-}
 
 Element& hidden(Element& element) {
     element.SetActive(false);
@@ -84,6 +77,8 @@ void buildMainMenu(Element& root, InitMenuScript& menu) {
     });
     button(canvas, "OfflineButton", {0, -300}, kWideButton, "PLAY OFFLINE",
            [&menu] { menu.playOffline(); });
+    button(canvas, "FriendsButton", {0, -430}, kWideButton, "FRIENDS",
+           [&menu] { menu.showFacebookFriends(); });
     button(canvas, "ScreenshotButton", {-200, -560}, kSmallButton, "SCREENSHOT",
            [&menu] { menu.TakeScreenshot(); });
     button(canvas, "SwitchUserButton", {200, -560}, kSmallButton, "SWITCH USER",
@@ -266,6 +261,9 @@ void buildMatchmaking(Element& root, InitMenuScript& menu,
     label(code, "Caption", {0, 80}, "ROOM CODE");
     screen.RoomIDText = label(code, "RoomIDText", {0, 20}, "Fetching...");
     button(code, "ShareButton", {0, -70}, kSmallButton, "SHARE", [&screen] { screen.ShareCode(); });
+    // The owner of a private room challenges his friends from the list.
+    button(code, "FriendsButton", {195, -70}, {150, 80}, "FRIENDS",
+           [&menu] { menu.showFacebookFriends(); });
     screen.startButtonPrivate = button(canvas, "StartPrivateButton", {0, -470}, kSmallButton,
                                        "START", [&screen] { screen.StartGamePrivate(); });
 
@@ -355,6 +353,8 @@ void buildMenuScene(Element& root) {
     menu.GameConfigurationScreen = configuration.element();
     buildCodeDialog(root, configuration);
     buildMatchmaking(root, menu, configuration, *root.find("EnterCodeDialog"));
+    buildFriendsScreen(root);
+    buildInvitationDialog(root);
     buildSmallWindows(root, menu);
     // Over every screen of the menu, below the player's line.
     Notice& notice = scene_parts::notice(root, {0, 440});

@@ -86,4 +86,12 @@ engine::Form& form(Element& window, std::initializer_list<engine::InputField*> f
     return made;
 }
 
+Element& panel(Element& parent, const std::string& name, engine::Vec2 size,
+               const std::string& picture, bool active) {
+    Element& made = child(parent, name, {}, active);
+    made.setSize(size);
+    made.setPicture(picture);
+    return made;
+}
+
 } // namespace scene_parts

@@ -41,6 +41,10 @@ engine::Element& button(engine::Element& parent, const std::string& name, engine
 engine::Element& button(engine::Element& parent, const std::string& name, engine::Vec2 position,
                         engine::Vec2 size, std::string label, std::function<void()> action);
 
+// A full-screen or window panel with its background picture.
+engine::Element& panel(engine::Element& parent, const std::string& name, engine::Vec2 size,
+                       const std::string& picture, bool active);
+
 // A notice over the screen under `root`, hidden until it is given a text.
 Notice& notice(engine::Element& root, engine::Vec2 position);
 

@@ -117,6 +117,11 @@ void InitMenuScript::ShowGameConfiguration(int index) {
     setShown(GameConfigurationScreen, true);
 }
 
+void InitMenuScript::showFacebookFriends() {
+    if (PlayFabManager* manager = GameManager::Instance().playfabManager.get())
+        manager->GetPlayfabFriends();
+}
+
 void InitMenuScript::showSelectTableScene(bool challengeFriend) {
     GameManager& game = GameManager::Instance();
     if (!challengeFriend)

@@ -50,6 +50,8 @@ class InitMenuScript : public engine::Behaviour {
     void showSelectTableScene(bool challengeFriend);
     void backToMenuFromTableSelect();
     void playOffline();
+    // The friends button: the friends screen, built from the backend.
+    void showFacebookFriends();
     // The name window opens with the current name; closing it keeps nothing typed.
     void showChangeDialog();
     void closeChangeDialog();

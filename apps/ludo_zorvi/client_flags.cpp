@@ -11,6 +11,7 @@ const char* const kClientUsage =
                   [--log]
        ludo-zorvi --headless --autoplay [--games N] [--type two|four|private] [--seed S]
                   [--speed X] [--add-friends] [--accept-friend-requests]
+                  [--challenge | --accept-invitations]
                   [--server https://HOST:PORT [--ca FILE]] [--data DIR] [--log]
        ludo-zorvi --screenshot FILE --scene NAME [--state STATE] [--size WxH] [--seed S]
 
@@ -47,6 +48,11 @@ user's data folder. With --server it plays on a ludo-server with other people.
                       the table once and press ADD FRIEND
   --accept-friend-requests
                       with --autoplay: accept another player's friend request in a match
+  --challenge         with --type private: open a private room, challenge from the friends
+                      list every friend who is online, and start once they have all come
+  --accept-invitations
+                      with --autoplay: wait in the menu for a friend's invitation to his
+                      private room, accept it and play there
   --seed S            seed of the game's random source, 0 to 2^64-1; the same seed makes
                       the same choices (give each client on one server its own)
   --speed X           with --server or in the window: run the game's clock X times as fast
@@ -57,9 +63,9 @@ user's data folder. With --server it plays on a ludo-server with other people.
                       screen asked for, as a person would
   --scene NAME        the screen's scene: LoginSplash, MenuScene or GameScene
   --state STATE       what the scene shows (default its first): login, signin, register
-                      (LoginSplash); menu, tables, configuration, matchmaking, name, code
-                      (MenuScene); match, results, lock-notice, turn-pass, exit,
-                      player-card, friend-request (GameScene)
+                      (LoginSplash); menu, tables, configuration, matchmaking, name, code,
+                      friends, invitation (MenuScene); match, results, lock-notice,
+                      turn-pass, exit, player-card, friend-request (GameScene)
   --size WxH          the picture's size in pixels, 16x16 to 8192x8192 (default 720x1280)
   --log               echo the game's debug log to standard error
   --help              show this text
@@ -119,6 +125,8 @@ constexpr flag_table::Flag kFlags[] = {{"--server"},
                                        {"--size"},
                                        {"--headless", Kind::Switch},
                                        {"--autoplay", Kind::Switch},
+                                       {"--challenge", Kind::Switch},
+                                       {"--accept-invitations", Kind::Switch},
                                        {"--log", Kind::Switch},
                                        {"--add-friends", Kind::Switch},
                                        {"--accept-friend-requests", Kind::Switch},
@@ -133,14 +141,16 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
                state = given.value("--state"), size = given.value("--size");
     const bool headless = given.has("--headless"), autoplay = given.has("--autoplay"),
                log = given.has("--log"), addFriends = given.has("--add-friends"),
-               acceptFriendRequests = given.has("--accept-friend-requests");
+               acceptFriendRequests = given.has("--accept-friend-requests"),
+               challenge = given.has("--challenge"),
+               acceptInvitations = given.has("--accept-invitations");
     ClientFlags flags;
     if (screenshot || scene || state || size) {
         if (!screenshot)
             return std::string("--scene, --state and --size describe a picture; add "
                                "--screenshot FILE");
         if (headless || autoplay || server || ca || data || games || type || speed || window ||
-            addFriends || acceptFriendRequests)
+            addFriends || acceptFriendRequests || challenge || acceptInvitations)
             return std::string("--screenshot draws one picture on services of its own; it "
                                "takes only --scene, --state, --size, --seed and --log");
         if (screenshot->empty())
@@ -177,15 +187,18 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
     if (headless && !autoplay)
         return std::string("--headless needs --autoplay: with no window nobody could press the "
                            "game's buttons");
-    if (!autoplay && (games || type || speed))
-        return std::string("--games, --type and --speed tell --autoplay how to play; add "
+    if (!autoplay && (games || type || speed || addFriends || acceptFriendRequests || challenge ||
+                      acceptInvitations))
+        return std::string("--games, --type, --speed, --add-friends, --accept-friend-requests, "
+                           "--challenge and --accept-invitations tell --autoplay how to play; add "
                            "--autoplay (and --headless to play with no window)");
-    if (!autoplay && (addFriends || acceptFriendRequests))
-        return std::string("--add-friends and --accept-friend-requests tell --autoplay what to "
-                           "do in a match; add --autoplay (and --headless to play with no "
-                           "window)");
     flags.addFriends = addFriends;
     flags.acceptFriendRequests = acceptFriendRequests;
+    if (challenge && acceptInvitations)
+        return std::string("--challenge opens a room and --accept-invitations joins another's: "
+                           "give one of them");
+    flags.challenge = challenge;
+    flags.acceptInvitations = acceptInvitations;
     if (server) {
         auto address = client::parseServerAddress(*server);
         if (auto* problem = std::get_if<std::string>(&address))
@@ -217,6 +230,8 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
             return "--type wants two, four or private, not " + quoted(*type);
         flags.table = *value;
     }
+    if (challenge && flags.table != autoplay::TableKind::Private)
+        return std::string("--challenge invites friends to a private room; add --type private");
     if (seed) {
         const auto value = parseNumber<std::uint64_t>(*seed);
         if (!value)

@@ -31,6 +31,8 @@ struct ClientFlags {
     // In each match: ask every other human seat to be friends; accept other players' requests.
     bool addFriends = false;
     bool acceptFriendRequests = false;
+    bool challenge = false;         // --type private: challenge the friends who are online
+    bool acceptInvitations = false; // wait in the menu for an invitation and accept it
     std::optional<std::uint64_t> seed;
     double speed = 1; // game seconds per real second, with a server or in the window
     bool log = false;

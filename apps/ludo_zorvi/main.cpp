@@ -171,6 +171,8 @@ int main(int argc, char** argv) {
             autoplayer.add<autoplay::MatchAutoplay>();
             player = &autoplayer.add<autoplay::ClientAutoplay>();
             player->table = flags.table;
+            player->challenge = flags.challenge;
+            player->acceptInvitations = flags.acceptInvitations;
             player->games = flags.games;
             player->onGameDone = printGame;
             if (flags.addFriends || flags.acceptFriendRequests) {

@@ -2,7 +2,9 @@
 
 #include "account/facebook_manager.h"
 #include "core/game_manager.h"
+#include "platform/realtime/in_process_chat_client.h"
 #include "scenes/menu_scene.h"
+#include "server/realtime/chat_hub.h"
 #include "tests/support/signed_in_client.h"
 
 #include "engine/app.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,16 @@ class MenuTest : public ::testing::Test {
 
     MenuTest() : hub(testing_support::acceptingRoomHubConfig()) {}
 
+    // Clients added from now on have the chat service too, on a hub that takes any token.
+    void withChat() {
+        chatHub.emplace(realtime::ChatHubConfig{
+            {std::string(StaticStrings::PhotonChatID), std::string(StaticStrings::GameVersion),
+             testing_support::trimmed(StaticStrings::PhotonAppID)},
+            [](const std::string&, const std::string& username,
+               const std::string&) -> std::optional<std::string> { return username; },
+            {}});
+    }
+
     // Clients signed in with `coins` each and in the menu; each backend knows every player's
     // record. The match scene is a stub unless `match` is given.
     void addClients(std::initializer_list<std::string> ids, int coins = kCoins,
@@ -94,6 +107,8 @@ class MenuTest : public ::testing::Test {
             clients.push_back(std::make_unique<MenuClient>(world, hub, id, seed++, match));
         for (std::size_t i = first; i < clients.size(); ++i) {
             MenuClient& c = *clients[i];
+            if (chatHub)
+                c.app.provide<ChatClient>(std::make_shared<InProcessChatClient>(c.app, *chatHub));
             for (const std::string& other : ids)
                 c.backend->setUserData(other, record(other, coins));
             c.backend->signIn(c.id);
@@ -123,8 +138,9 @@ class MenuTest : public ::testing::Test {
         return world.runUntil(condition, limit);
     }
 
-    // The hub outlives the Apps, whose room clients close their sessions when they go.
+    // The hubs outlive the Apps, whose clients close their sessions when they go.
     realtime::RoomHub hub;
+    std::optional<realtime::ChatHub> chatHub;
     engine::World world;
     std::vector<std::unique_ptr<MenuClient>> clients;
 };

@@ -231,6 +231,8 @@ const std::vector<StateCase>& stateCases() {
         {"LoginSplash", "register", {{"RegisterDialog/RegisterButton", {0, -280}}}},
         {"MenuScene", "name", {{"ChangeNameDialog/ConfirmButton", {0, -130}}}},
         {"MenuScene", "code", {{"EnterCodeDialog/JoinButton", {0, -90}}}},
+        {"MenuScene", "friends", {{"FriendsMenu/CloseButton", {280, 540}}}},
+        {"MenuScene", "invitation", {{"InvitationDialog/AcceptButton", {-120, -150}}}},
         {"GameScene", "match", {{"ExitButton", {-300, 600}}}},
         {"GameScene", "results", {{"Results/FinishWindow/LeaveButton", {0, -360}}}},
         // The notices over the board, and the question before leaving a match under way.
