@@ -40,7 +40,7 @@ void signIn(GuestPool& guests, std::size_t count) {
 std::string refusalHint(const ServerChoice& server) {
     if (!server.running)
         return "";
-    return "; a server given with --server must let one address hold as many connections as "
+    return "\nA server given with --server must let one address hold as many connections as "
            "--players (ludo-server --max-connections-per-address 65535), sign in that many "
            "guests from it (--new-accounts 0) and have room for them: the chat service holds "
            "at most 10 000 sessions and the realtime services 10 000 connections together";

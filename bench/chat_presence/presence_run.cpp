@@ -160,8 +160,7 @@ void changeStatuses(const RunSettings& settings, IoThreads& threads,
 void awaitDeliveries(const PresenceBoard& board, std::int64_t changes) {
     const auto deadline = Clock::now() + kDrainTimeout;
     // The last changes are posted to their threads; they count once sent.
-    while ((board.changes < changes || board.delivered < board.expected) &&
-           Clock::now() < deadline)
+    while ((board.changes < changes || board.delivered < board.expected) && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
