@@ -6,7 +6,7 @@
 #include "apps/flag_table.h"
 #include "bench/common/load_client.h"
 #include "bench/common/measured_server.h"
-#include "bench/common/server_cpu.h"
+#include "bench/common/process_usage.h"
 
 #include "wire/backend_messages.h"
 #include "wire/json_codec.h"

@@ -1,6 +1,6 @@
 #include "measured_server.h"
 
-#include "server_cpu.h"
+#include "process_usage.h"
 #include "transport/client_tls.h"
 
 #include <sched.h>
@@ -92,6 +92,10 @@ MeasuredServer::~MeasuredServer() {
 
 std::optional<double> MeasuredServer::cpuSeconds() const {
     return process_ ? cpuSecondsOf(process_->pid()) : std::nullopt;
+}
+
+std::optional<std::int64_t> MeasuredServer::residentBytes() const {
+    return process_ ? residentBytesOf(process_->pid()) : std::nullopt;
 }
 
 std::string MeasuredServer::describe() const {

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -30,6 +31,8 @@ class MeasuredServer {
     // The CPU time the server has used so far, in seconds; nothing for a server started
     // elsewhere.
     std::optional<double> cpuSeconds() const;
+    // Its resident memory now, in bytes; nothing for a server started elsewhere.
+    std::optional<std::int64_t> residentBytes() const;
     // The report's first line: where the server is, TLS or plain, and how it was started.
     std::string describe() const;
 

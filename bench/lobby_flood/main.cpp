@@ -2,7 +2,8 @@
 
 #include "apps/flag_table.h"
 #include "apps/flag_values.h"
-#include "bench/relay_load/guest_pool.h"
+#include "bench/common/guest_pool.h"
+#include "bench/common/process_usage.h"
 #include "core/build_settings.h"
 #include "server/process/server_process.h"
 
@@ -64,13 +65,9 @@ constexpr double kMemoryCeilingMiB = 3072; // as kUsage says
 constexpr std::size_t kNameLength = 64;
 constexpr std::size_t kListedValueLength = 255;
 
-// The resident set of process `pid` in MiB, from /proc; 0 once it is gone.
+// The resident set of process `pid` in MiB; 0 once it is gone.
 double residentMiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
+    return double(residentBytesOf(pid).value_or(0)) / (1024.0 * 1024.0);
 }
 
 void send(Socket& ws, const json& frame) {

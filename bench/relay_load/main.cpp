@@ -4,14 +4,15 @@
 // order. Prints events per second and latency percentiles per room count, and the most rooms
 // held with p99 under 50 ms.
 
+#include "bench/common/guest_pool.h"
 #include "bench/common/measured_server.h"
-#include "bench/common/server_cpu.h"
-#include "guest_pool.h"
+#include "bench/common/open_files.h"
+#include "bench/common/process_usage.h"
 #include "relay_flags.h"
 #include "relay_step.h"
+#include "server/ws/realtime_service.h"
 #include "sign_in_storm.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,25 +24,6 @@
 namespace {
 
 constexpr double kHeldP99Ms = 50;
-
-// Makes room for every connection of the largest step (both ends when the server is ours: it
-// inherits the limit); false after saying why not.
-bool allowOpenFiles(rlim_t needed) {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return true;
-    if (limit.rlim_cur >= needed)
-        return true;
-    if (limit.rlim_max >= needed) {
-        limit.rlim_cur = needed;
-        if (::setrlimit(RLIMIT_NOFILE, &limit) == 0)
-            return true;
-    }
-    std::cerr << "bench_relay_load: the largest step needs " << needed
-              << " open files but this process may open only " << limit.rlim_max
-              << "; raise the limit (ulimit -n) or run fewer rooms\n";
-    return false;
-}
 
 void printStep(const StepResult& step, int seconds) {
     std::printf(
@@ -65,7 +47,10 @@ void printStep(const StepResult& step, int seconds) {
 int main(int argc, char** argv) {
     const RelayOptions options = parseRelayFlags(argc, argv);
     const int mostRooms = *std::max_element(options.rooms.begin(), options.rooms.end());
-    if (!allowOpenFiles(rlim_t(mostRooms * kRoomSize * (options.server.running ? 1 : 2) + 256)))
+    // Both ends of every connection of the largest step when the server is ours: it inherits
+    // the limit.
+    if (!allowOpenFiles(std::size_t(mostRooms * kRoomSize * (options.server.running ? 1 : 2) + 256),
+                        "bench_relay_load", "run fewer rooms"))
         return 1;
     const auto measured =
         measuredServerOrExit("bench_relay_load", options.server, options.serverThreads,
@@ -89,7 +74,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     StepSettings settings;
-    settings.target = {server, options.realtimeApp, options.appVersion};
+    settings.target = {
+        {server, std::string(realtime::ws::kRoomsPath)}, options.realtimeApp, options.appVersion};
     settings.rate = options.rate;
     settings.duration = std::chrono::seconds(options.seconds);
     settings.clientThreads = options.clientThreads;

@@ -1,96 +1,33 @@
 #include "relay_client.h"
 
-#include "server/ws/realtime_service.h"
-#include "transport/client_tls.h"
 #include "wire/frame_codec.h"
-
-#include <boost/beast/core/bind_handler.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/core/error.hpp>
 
 #include <limits>
 
 namespace beast = boost::beast;
-namespace websocket = beast::websocket;
 namespace net = boost::asio;
 namespace wire = realtime::wire;
 
 namespace {
 
 constexpr std::uint8_t kEventCode = 1;
-// Frames waiting to be written; more means this client's thread cannot keep up.
-constexpr std::size_t kMaxQueuedWrites = 1024;
-// The connection pings after half this time without a frame from the server (the hub ends a
-// session not heard from for 10 s) and gives up after all of it.
-constexpr std::chrono::seconds kIdleTimeout{8};
 
 } // namespace
 
 RelayClient::RelayClient(net::io_context& io, const RelayTarget& target, Guest guest, int roomSize,
                          Clock::time_point epoch, ClientListener& listener,
                          DeliveryCounters& deliveries, LatencyHistogram& latency)
-    : ws_(transport::clientStream(beast::tcp_stream(io), target.server.tls, target.server.host)),
-      timer_(io), target_(target), guest_(std::move(guest)), roomSize_(roomSize), epoch_(epoch),
-      listener_(listener), deliveries_(deliveries), latency_(latency) {}
+    : timer_(io), target_(target), socket_(std::make_shared<LoadSocket>(
+                                       io, target.socket, static_cast<LoadSocketListener&>(*this))),
+      guest_(std::move(guest)), roomSize_(roomSize), epoch_(epoch), listener_(listener),
+      deliveries_(deliveries), latency_(latency) {}
 
 void RelayClient::connect() {
-    ws_.next_layer().tcp().expires_after(target_.handshakeTimeout);
-    ws_.next_layer().tcp().async_connect(
-        target_.server.endpoint,
-        beast::bind_front_handler(&RelayClient::onConnect, shared_from_this()));
+    socket_->connect();
 }
 
-void RelayClient::onConnect(beast::error_code error) {
-    if (error || stage_ == Stage::Closing) {
-        if (stage_ != Stage::Closing)
-            problem("cannot connect to " + target_.server.url() + ": " + error.message());
-        return finish();
-    }
-    // Events are small frames; waiting to fill a segment would only add latency.
-    beast::error_code ignored;
-    ws_.next_layer().tcp().socket().set_option(net::ip::tcp::no_delay(true), ignored);
-    // Plain completes at once.
-    ws_.next_layer().async_handshake(
-        net::ssl::stream_base::client,
-        beast::bind_front_handler(&RelayClient::onTlsHandshake, shared_from_this()));
-}
-
-void RelayClient::onTlsHandshake(beast::error_code error) {
-    if (error || stage_ == Stage::Closing) {
-        if (stage_ != Stage::Closing)
-            problem(ws_.next_layer().tls()
-                        ? transport::handshakeFailure(*ws_.next_layer().tls(), error,
-                                                      target_.server.url())
-                        : error.message());
-        return finish();
-    }
-    ws_.next_layer().tcp().expires_never();
-    websocket::stream_base::timeout timeouts;
-    timeouts.handshake_timeout = target_.handshakeTimeout;
-    timeouts.idle_timeout = kIdleTimeout;
-    timeouts.keep_alive_pings = true;
-    ws_.set_option(timeouts);
-    ws_.read_message_max(wire::kMaxFrameBytes);
-    ws_.async_handshake(target_.server.hostAndPort(), std::string(realtime::ws::kRoomsPath),
-                        beast::bind_front_handler(&RelayClient::onHandshake, shared_from_this()));
-}
-
-void RelayClient::onHandshake(beast::error_code error) {
-    if (error) {
-        if (stage_ != Stage::Closing)
-            problem("the WebSocket handshake failed: " + error.message());
-        return finish();
-    }
-    open_ = true;
-    if (stage_ == Stage::Closing)
-        return startClose();
-    wire::Connect credentials;
-    credentials.username = guest_.playerId;
-    credentials.token = guest_.token;
-    credentials.appId = target_.appId;
-    credentials.appVersion = target_.appVersion;
-    send(wire::writeFrame("Connect", credentials));
-    read();
+void RelayClient::opened() {
+    socket_->send(connectFrame(guest_, target_.appId, target_.appVersion));
 }
 
 void RelayClient::createRoom(const std::string& name) {
@@ -99,13 +36,13 @@ void RelayClient::createRoom(const std::string& name) {
     options.maxPlayers = roomSize_;
     // Load rooms stay out of the room list and out of random matches.
     options.isVisible = false;
-    send(wire::writeFrame("CreateRoom", options));
+    socket_->send(wire::writeFrame("CreateRoom", options));
 }
 
 void RelayClient::joinRoom(const std::string& name) {
     wire::JoinRoomRequest request;
     request.name = name;
-    send(wire::writeFrame("JoinRoom", request));
+    socket_->send(wire::writeFrame("JoinRoom", request));
 }
 
 void RelayClient::raiseEvents(Clock::time_point first, Clock::duration period, std::int64_t count) {
@@ -130,7 +67,7 @@ void RelayClient::raiseNext() {
         std::vector<realtime::Atom>{std::int32_t(tally_.raised), std::int32_t(sent.count())};
     ++tally_.raised;
     deliveries_.expected += roomSize_ - 1;
-    send(wire::writeFrame("RaiseEvent", event));
+    socket_->send(wire::writeFrame("RaiseEvent", event));
     if (tally_.raised < toRaise_) {
         nextEvent_ += period_;
         waitForNextEvent();
@@ -150,38 +87,10 @@ void RelayClient::close() {
         return;
     stage_ = Stage::Closing;
     timer_.cancel();
-    // The frame being written (the queue's first) stays; nothing behind it is sent any more.
-    if (!queue_.empty())
-        queue_.resize(1);
-    if (!open_)
-        return ws_.next_layer().tcp().cancel();
-    if (queue_.empty())
-        startClose();
+    socket_->close();
 }
 
-void RelayClient::read() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-        self->onRead(error);
-    });
-}
-
-void RelayClient::onRead(beast::error_code error) {
-    if (error) {
-        if (stage_ != Stage::Closing && stage_ != Stage::Done)
-            problem(error == beast::error::timeout
-                        ? "the server sent nothing, not even a pong, for " +
-                              std::to_string(kIdleTimeout.count()) + " s"
-                        : "the connection ended: " + error.message());
-        return finish();
-    }
-    const std::string text = beast::buffers_to_string(buffer_.data());
-    buffer_.consume(buffer_.size());
-    handle(text);
-    if (stage_ != Stage::Done)
-        read();
-}
-
-void RelayClient::handle(const std::string& text) {
+void RelayClient::received(const std::string& text) {
     try {
         const nlohmann::json frame = wire::parseFrame(text);
         const std::string type = wire::frameType(frame);
@@ -205,6 +114,7 @@ void RelayClient::on(const std::string& type, const realtime::RoomMessage& messa
         problem("the server refused or ended the session: " + ended->reason);
         // The server closes next; that is no further problem.
         stage_ = Stage::Closing;
+        socket_->expectEnd();
         return;
     }
     // While closing, the others' departures arrive.
@@ -275,58 +185,16 @@ void RelayClient::addMember(int actor) {
     }
 }
 
-void RelayClient::send(std::string frame) {
-    if (stage_ == Stage::Closing || stage_ == Stage::Done)
-        return;
-    if (queue_.size() >= kMaxQueuedWrites)
-        return problem("over " + std::to_string(kMaxQueuedWrites) +
-                       " frames wait to be written: the client threads cannot keep up");
-    queue_.push_back(std::move(frame));
-    // Otherwise the write in flight goes on with this frame when it is done.
-    if (queue_.size() == 1)
-        writeFront();
-}
-
-void RelayClient::writeFront() {
-    ws_.text(true);
-    ws_.async_write(net::buffer(queue_.front()),
-                    [self = shared_from_this()](beast::error_code error, std::size_t) {
-                        self->onWrite(error);
-                    });
-}
-
-void RelayClient::onWrite(beast::error_code error) {
-    queue_.pop_front();
-    if (error) {
-        if (stage_ != Stage::Closing && stage_ != Stage::Done)
-            problem("cannot write to the server: " + error.message());
-        return finish();
-    }
-    if (!queue_.empty())
-        return writeFront();
-    if (stage_ == Stage::Closing)
-        startClose();
-}
-
-void RelayClient::startClose() {
-    if (closeStarted_ || stage_ == Stage::Done)
-        return;
-    closeStarted_ = true;
-    ws_.async_close(websocket::close_code::normal,
-                    [self = shared_from_this()](beast::error_code) { self->finish(); });
-}
-
 void RelayClient::problem(const std::string& what) {
     if (tally_.errors++ == 0)
         tally_.firstError = what;
     listener_.failed(*this, what);
 }
 
-void RelayClient::finish() {
+void RelayClient::closed() {
     if (stage_ == Stage::Done)
         return;
     stage_ = Stage::Done;
     timer_.cancel();
-    ws_.next_layer().close();
     listener_.closed(*this);
 }

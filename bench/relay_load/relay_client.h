@@ -1,21 +1,18 @@
 #pragma once
 
 #include "bench/common/bench_server.h"
-#include "guest_pool.h"
-#include "latency_histogram.h"
-#include "transport/stream.h"
+#include "bench/common/guest_pool.h"
+#include "bench/common/latency_histogram.h"
+#include "bench/common/load_socket.h"
 
 #include "wire/room_messages.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/websocket/stream.hpp>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -25,11 +22,9 @@ using Clock = std::chrono::steady_clock;
 
 // Where the room clients connect and what they present besides their guest's credentials.
 struct RelayTarget {
-    BenchServer server;
+    LoadSocket::Target socket; // on the rooms path
     std::string appId;
     std::string appVersion;
-    // Bounds connecting, the TLS and WebSocket handshakes and the closing handshake.
-    std::chrono::milliseconds handshakeTimeout{10000};
 };
 
 // What arrived at one client from one other member of its room.
@@ -73,7 +68,8 @@ class ClientListener {
 // One guest's WebSocket connection to the room service. Runs on one IO thread, which every
 // call must come from; its events carry [sequence number, microseconds since `epoch` at
 // sending], so every receiver measures the relay latency and checks the order.
-class RelayClient final : public std::enable_shared_from_this<RelayClient> {
+class RelayClient final : public std::enable_shared_from_this<RelayClient>,
+                          private LoadSocketListener {
   public:
     RelayClient(boost::asio::io_context& io, const RelayTarget& target, Guest guest, int roomSize,
                 Clock::time_point epoch, ClientListener& listener, DeliveryCounters& deliveries,
@@ -92,29 +88,21 @@ class RelayClient final : public std::enable_shared_from_this<RelayClient> {
   private:
     enum class Stage { Connecting, Master, Room, Closing, Done };
 
-    void onConnect(boost::beast::error_code error);
-    void onTlsHandshake(boost::beast::error_code error);
-    void onHandshake(boost::beast::error_code error);
-    void read();
-    void onRead(boost::beast::error_code error);
-    void handle(const std::string& text);
+    void opened() override;
+    void received(const std::string& text) override;
+    void failed(const std::string& why) override { problem(why); }
+    void closed() override;
     void on(const std::string& type, const realtime::RoomMessage& message);
     void onFailure(const std::string& request, const realtime::RequestFailed& failed);
     void onEvent(const realtime::EventReceived& event);
     void addMember(int actor);
     void raiseNext();
     void waitForNextEvent();
-    void send(std::string frame);
-    void writeFront();
-    void onWrite(boost::beast::error_code error);
-    void startClose();
     void problem(const std::string& what);
-    void finish();
 
-    boost::beast::websocket::stream<transport::Stream> ws_;
     boost::asio::steady_timer timer_;
-    boost::beast::flat_buffer buffer_;
     const RelayTarget& target_;
+    std::shared_ptr<LoadSocket> socket_;
     Guest guest_;
     int roomSize_;
     Clock::time_point epoch_;
@@ -123,13 +111,10 @@ class RelayClient final : public std::enable_shared_from_this<RelayClient> {
     LatencyHistogram& latency_;
 
     Stage stage_ = Stage::Connecting;
-    bool open_ = false; // the WebSocket handshake is done
     std::set<int> members_;
     bool filled_ = false;
     Clock::time_point nextEvent_{};
     Clock::duration period_{};
     std::int64_t toRaise_ = 0;
-    std::deque<std::string> queue_; // the first is being written
-    bool closeStarted_ = false;
     ClientTally tally_;
 };

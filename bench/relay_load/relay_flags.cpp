@@ -1,11 +1,10 @@
 #include "relay_flags.h"
 
 #include "apps/flag_table.h"
+#include "bench/common/flag_readers.h"
 #include "core/build_settings.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -48,17 +47,10 @@ argument.
                       last lines count the server's answers to them (wrong, busy, throttled).
 )";
 
-[[noreturn]] void refuse(const std::string& message) {
-    flag_table::exitRefusing("bench_relay_load", message);
-}
+constexpr std::string_view kProgram = "bench_relay_load";
 
 int number(std::string_view text, int low, int high, std::string_view flag) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        refuse(std::string(flag) + " wants a number from " + std::to_string(low) + " to " +
-               std::to_string(high) + ", not '" + std::string(text.substr(0, 20)) + "'");
-    return value;
+    return benchNumber(text, low, high, flag, kProgram);
 }
 
 std::vector<int> numbers(std::string_view text, int low, int high, std::string_view flag) {
@@ -71,17 +63,6 @@ std::vector<int> numbers(std::string_view text, int low, int high, std::string_v
     return values;
 }
 
-// Ids and versions go into the guests' requests and the server's command line: short and
-// plain.
-std::string identifier(std::string_view text, std::string_view flag) {
-    const bool plain = std::all_of(text.begin(), text.end(), [](unsigned char c) {
-        return std::isalnum(c) != 0 || c == '-' || c == '.';
-    });
-    if (text.empty() || text.size() > 64 || !plain)
-        refuse(std::string(flag) + " wants 1 to 64 letters, digits, dashes and dots");
-    return std::string(text);
-}
-
 constexpr flag_table::Flag kFlags[] = {
     {"--rooms"}, {"--rate"},         {"--seconds"},     {"--client-threads"}, {"--server-threads"},
     {"--title"}, {"--realtime-app"}, {"--app-version"}, {"--wrong-sign-ins"}};
@@ -89,8 +70,7 @@ constexpr flag_table::Flag kFlags[] = {
 } // namespace
 
 RelayOptions parseRelayFlags(int argc, char** argv) {
-    const flag_table::GivenFlags values =
-        readBenchFlags(argc, argv, kFlags, "bench_relay_load", kUsage);
+    const flag_table::GivenFlags values = readBenchFlags(argc, argv, kFlags, kProgram, kUsage);
     const auto given = [&](std::string_view flag) { return values.value(flag); };
     RelayOptions options;
     if (const auto value = given("--rooms"))
@@ -101,19 +81,15 @@ RelayOptions parseRelayFlags(int argc, char** argv) {
         options.seconds = number(*value, 1, 600, "--seconds");
     if (const auto value = given("--client-threads"))
         options.clientThreads = number(*value, 1, 64, "--client-threads");
-    options.server = chooseServer(values, "bench_relay_load");
-    if (const auto value = given("--server-threads")) {
-        if (options.server.running)
-            refuse("--server-threads is for the server the benchmark starts, not with --server");
-        options.serverThreads = number(*value, 1, 64, "--server-threads");
-    }
+    options.server = chooseServer(values, kProgram);
+    options.serverThreads =
+        benchServerThreads(values, options.server, options.serverThreads, kProgram);
     if (const auto value = given("--wrong-sign-ins"))
         options.wrongSignIns = number(*value, 0, 256, "--wrong-sign-ins");
-    options.title =
-        identifier(given("--title").value_or(build_settings::playFabTitleId), "--title");
+    options.title = benchIdentifier(values, "--title", build_settings::playFabTitleId, kProgram);
     options.realtimeApp =
-        identifier(given("--realtime-app").value_or(build_settings::photonAppId), "--realtime-app");
+        benchIdentifier(values, "--realtime-app", build_settings::photonAppId, kProgram);
     options.appVersion =
-        identifier(given("--app-version").value_or(build_settings::appVersion), "--app-version");
+        benchIdentifier(values, "--app-version", build_settings::appVersion, kProgram);
     return options;
 }

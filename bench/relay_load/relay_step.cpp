@@ -1,9 +1,9 @@
 #include "relay_step.h"
 
+#include "bench/common/io_threads.h"
 #include "room_group.h"
 #include "step_progress.h"
 
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
@@ -26,39 +26,6 @@ constexpr std::size_t kSetupBatch = 100;
 // Time for the start to reach every IO thread before the first event is due.
 constexpr std::chrono::milliseconds kLead{200};
 constexpr std::chrono::seconds kCloseTimeout{10};
-
-// IO contexts each run by one thread, until stop().
-class IoThreads {
-  public:
-    explicit IoThreads(int count) {
-        for (int i = 0; i < count; ++i) {
-            contexts_.push_back(std::make_unique<net::io_context>(1));
-            guards_.emplace_back(contexts_.back()->get_executor());
-        }
-        for (const auto& context : contexts_)
-            threads_.emplace_back([io = context.get()] { io->run(); });
-    }
-    IoThreads(const IoThreads&) = delete;
-    IoThreads& operator=(const IoThreads&) = delete;
-    ~IoThreads() { stop(); }
-
-    std::size_t size() const { return contexts_.size(); }
-    net::io_context& operator[](std::size_t i) { return *contexts_[i]; }
-
-    void stop() {
-        guards_.clear();
-        for (const auto& context : contexts_)
-            context->stop();
-        for (std::thread& thread : threads_)
-            thread.join();
-        threads_.clear();
-    }
-
-  private:
-    std::vector<std::unique_ptr<net::io_context>> contexts_;
-    std::vector<net::executor_work_guard<net::io_context::executor_type>> guards_;
-    std::vector<std::thread> threads_;
-};
 
 // Adds up what the clients of one room saw: every event a member raised and the hub took is
 // owed to each other member, once and in order.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "guest_pool.h"
-#include "latency_histogram.h"
+#include "bench/common/guest_pool.h"
+#include "bench/common/latency_histogram.h"
 #include "relay_client.h"
 
 #include <chrono>

@@ -6,14 +6,18 @@
 #include <string>
 #include <vector>
 
-// A signed-in guest with its realtime token: what a room client connects with.
+// A signed-in guest with its realtime token: what a room or chat client connects with.
 struct Guest {
     std::string playerId;
     std::string token;
 };
 
-// Guests signed in over HTTP for the room clients. Kept across ladder steps, so each step
-// signs in only the guests the step before did not need.
+// The first frame of a realtime connection: the guest's credentials for the service `appId`.
+std::string connectFrame(const Guest& guest, const std::string& appId,
+                         const std::string& appVersion);
+
+// Guests signed in over HTTP, each with a realtime token, as the game signs in. Kept across a
+// benchmark's steps, so each step signs in only the guests the step before did not need.
 class GuestPool {
   public:
     struct Settings {

@@ -2,6 +2,7 @@
 
 #include "bench/common/load_client.h"
 #include "wire/backend_messages.h"
+#include "wire/frame_codec.h"
 #include "wire/json_codec.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ nlohmann::json dataOf(const LoadClient::Reply& reply, const char* operation) {
 Guest signIn(LoadClient& client, const GuestPool::Settings& settings, std::size_t number) {
     wire::CustomIdSignIn request;
     request.titleId = settings.title;
-    request.customId = "relay-" + std::to_string(::getpid()) + "-" + std::to_string(number);
+    request.customId = "load-" + std::to_string(::getpid()) + "-" + std::to_string(number);
     request.createAccount = true;
     const auto login = wire::read<backend::Login>(
         dataOf(client.call("LoginWithCustomID", wire::write(request)), "LoginWithCustomID"));
@@ -48,6 +49,16 @@ Guest signIn(LoadClient& client, const GuestPool::Settings& settings, std::size_
 }
 
 } // namespace
+
+std::string connectFrame(const Guest& guest, const std::string& appId,
+                         const std::string& appVersion) {
+    realtime::wire::Connect credentials;
+    credentials.username = guest.playerId;
+    credentials.token = guest.token;
+    credentials.appId = appId;
+    credentials.appVersion = appVersion;
+    return realtime::wire::writeFrame("Connect", credentials);
+}
 
 GuestPool::GuestPool(Settings settings) : settings_(std::move(settings)) {}
 

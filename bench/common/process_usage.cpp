@@ -1,4 +1,4 @@
-#include "server_cpu.h"
+#include "process_usage.h"
 
 #include <unistd.h>
 
@@ -24,6 +24,14 @@ std::optional<double> cpuSecondsOf(pid_t pid) {
     if (!(fields >> user >> system))
         return std::nullopt;
     return double(user + system) / double(::sysconf(_SC_CLK_TCK));
+}
+
+std::optional<std::int64_t> residentBytesOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::int64_t(std::stoll(line.substr(6))) * 1024; // in kB
+    return std::nullopt;
 }
 
 std::string cpuColumns(std::optional<double> cpuSeconds, double wallSeconds, std::int64_t work) {

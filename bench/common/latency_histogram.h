@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-// Relay latencies in fixed bins, so a long run at many rooms keeps a bounded memory: 10 µs bins
-// up to 100 ms, 1 ms bins up to 10 s, and one bin for anything later. The largest value is kept
-// exactly.
+// Delivery latencies in fixed bins, so a long run at a large load keeps a bounded memory: 10 µs
+// bins up to 100 ms, 1 ms bins up to 10 s, and one bin for anything later. The largest value is
+// kept exactly.
 class LatencyHistogram {
   public:
     LatencyHistogram();
