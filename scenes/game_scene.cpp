@@ -127,12 +127,13 @@ void buildLeaveConfirmation(Element& root, GameGUIController& match) {
     button(window, "StayButton", {120, -100}, {200, 80}, "STAY", [&match] { match.StayInMatch(); });
 }
 
-// The small menu opened under the exit button: ADD FRIEND for the first other human seat, LEAVE
+// The small menu, opened from the button between the prizes and the top seats (clear of their
+// bubbles, crowns and dice): ADD FRIEND for the first other human seat, LEAVE
 // through the exit button's question, and a close button. `holder` carries its controllers,
 // awake while the menu is hidden; they start after the match controller, which seats the
 // players.
 void buildSmallMenu(Element& root, Element& holder, GameGUIController& match) {
-    Element& menu = child(root, "SmallMenu", {-150, 270}, false);
+    Element& menu = child(root, "SmallMenu", {0, 250}, false);
     menu.setPicture("window");
     menu.setSize({400, 380});
     auto& animator = menu.add<engine::Animator>();
@@ -148,7 +149,7 @@ void buildSmallMenu(Element& root, Element& holder, GameGUIController& match) {
                                    [&actions] { actions.AddFriend(); });
     button(menu, "LeaveButton", {0, -70}, {280, 90}, "LEAVE", [&actions] { actions.LeaveGame(); });
     button(menu, "CloseButton", {160, 90}, {60, 60}, "X", [&actions] { actions.hideMenu(); });
-    button(root, "MenuButton", {-290, 500}, {120, 60}, "MENU", [&actions] { actions.showMenu(); });
+    button(root, "MenuButton", {0, 490}, {150, 56}, "MENU", [&actions] { actions.showMenu(); });
 }
 
 // The player card: a seat's picture, name and seven statistics, ADD FRIEND and a close button.
