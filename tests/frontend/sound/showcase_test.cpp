@@ -204,8 +204,9 @@ TEST(ShowcaseTest, ThePlayerCardTheFriendRequestAndTheMenuShowOverAMatch) {
         ASSERT_FALSE(failed.has_value()) << *failed;
         EXPECT_TRUE(game.shown(c.shown)) << c.state;
         EXPECT_TRUE(game.shown(c.button)) << c.state;
-        if (c.absent)
+        if (c.absent) {
             EXPECT_FALSE(game.shown(c.absent)) << c.state;
+        }
     }
     FreshGame card;
     ASSERT_FALSE(card.reach("GameScene", "player-card").has_value());
