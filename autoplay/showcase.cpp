@@ -49,16 +49,19 @@ class Visit {
         return element && element->activeInHierarchy();
     }
 
+    // The button `name` inside `screen` (none: anywhere in the scene), when a person can press it.
     engine::Button* clickable(const char* screen, const char* name) const {
-        const engine::Element* parent = app_.find(screen);
-        engine::Element* element = parent ? parent->findDeep(name) : nullptr;
+        const engine::Element* parent = screen ? app_.find(screen) : nullptr;
+        engine::Element* element =
+            screen ? (parent ? parent->findDeep(name) : nullptr) : app_.find(name);
         engine::Button* button = element ? element->get<engine::Button>() : nullptr;
         return button && button->canBeClicked() ? button : nullptr;
     }
 
     // Waits for the button `name` inside `screen` to be there for a person, and presses it.
     Failure click(const char* screen, const char* name) {
-        const std::string what = std::string("the button ") + name + " in " + screen;
+        const std::string what =
+            std::string("the button ") + name + (screen ? std::string(" in ") + screen : "");
         if (Failure failed = waitFor(
                 what + " becoming clickable", [&] { return clickable(screen, name) != nullptr; },
                 kScreenSeconds))
@@ -327,14 +330,7 @@ Failure turnPassNotice(Visit& visit) {
 Failure leaveQuestion(Visit& visit) {
     return steps({
         [&] { return offlineMatch(visit, MyGameMode::Classic); },
-        [&]() -> Failure {
-            engine::Element* exit = visit.app().find("ExitButton");
-            engine::Button* button = exit ? exit->get<engine::Button>() : nullptr;
-            if (!button || !button->Click())
-                return std::string("The \"exit\" state was not reached: the match's ExitButton "
-                                   "could not be pressed.");
-            return std::nullopt;
-        },
+        [&] { return visit.click(nullptr, "ExitButton"); },
         [&] { return visit.screen("LeaveConfirmWindow"); },
     });
 }
@@ -366,6 +362,15 @@ Failure friendRequest(Visit& visit) {
             return std::nullopt;
         },
         [&] { return visit.screen("FriendRequestDialog"); },
+    });
+}
+
+// The small menu over a match, opened by its button. Offline it offers no friend: LEAVE only.
+Failure smallMenu(Visit& visit) {
+    return steps({
+        [&] { return offlineMatch(visit, MyGameMode::Classic); },
+        [&] { return visit.click(nullptr, "MenuButton"); },
+        [&] { return visit.screen("SmallMenu"); },
     });
 }
 
@@ -469,7 +474,7 @@ struct Way {
 };
 
 // Each scene's default state first.
-constexpr std::array<Way, 18> kWays = {{
+constexpr std::array<Way, 19> kWays = {{
     {"LoginSplash", "login", loginScreen},
     {"LoginSplash", "signin", signInWindow},
     {"LoginSplash", "register", registration},
@@ -488,6 +493,7 @@ constexpr std::array<Way, 18> kWays = {{
     {"GameScene", "exit", leaveQuestion},
     {"GameScene", "player-card", playerCard},
     {"GameScene", "friend-request", friendRequest},
+    {"GameScene", "match-menu", smallMenu},
 }};
 
 } // namespace

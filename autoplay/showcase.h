@@ -14,8 +14,8 @@ namespace showcase {
 // The states a screenshot can show, by scene ("LoginSplash": "login", "signin", "register";
 // "MenuScene": "menu", "tables", "configuration", "matchmaking", "name", "code", "friends",
 // "invitation"; "GameScene": "match", "results", "lock-notice", "turn-pass", "exit",
-// "player-card", "friend-request"). The first of each list is the scene's default. Empty for a
-// scene that is not the game's.
+// "player-card", "friend-request", "match-menu"). The first of each list is the scene's
+// default. Empty for a scene that is not the game's.
 const std::vector<std::string>& statesOf(std::string_view scene);
 
 // Brings `app` — given its services (embedded, on a fresh data folder) and the game's scenes,

@@ -740,32 +740,47 @@ void GameGUIController::ButtonClick(const std::string& id) {
 }
 
 void GameGUIController::AddFriendButtonClick() {
-    const std::optional<int> seat = GetPlayerPosition(CurrentPlayerID);
-    if (!seat || CurrentPlayerID == myId)
+    AddFriendButtonClick(CurrentPlayerID);
+}
+
+void GameGUIController::AddFriendButtonClick(const std::string& id) {
+    const std::optional<int> seat = GetPlayerPosition(id);
+    if (!seat || id == myId)
         return;
     const std::string name = playerObjects[static_cast<std::size_t>(*seat)]->name;
     if (PlayerInfoController* card = playerInfo.get())
         card->Close();
-    if (isBotId(CurrentPlayerID)) {
+    if (isBotId(id)) {
         app().log().info("Add Friend - It's bot!");
         if (AddedFriendWindow* window = addedFriendWindow.get())
             window->showAdded(name);
         return;
     }
-    const std::string target = CurrentPlayerID;
     app().service<BackendClient>().AddFriend(
-        target, lifetime().guard([this, target, name] {
+        id, lifetime().guard([this, target = id, name] {
             raise(code(EnumPhoton::AddFriend), event_content::write(event_content::FriendRequest{
                                                    myId, GameManager::Instance().nameMy, target}));
             app().log().info("Added friend successfully");
             if (AddedFriendWindow* window = addedFriendWindow.get())
                 window->showAdded(name);
+            onFriendAdded.Invoke(target);
         }),
         lifetime().guard([this, name](const BackendError& error) {
             app().log().error("Error adding friend: " + std::to_string(error.code));
             if (AddedFriendWindow* window = addedFriendWindow.get())
                 window->showFailed(name, error);
         }));
+}
+
+std::optional<std::string> GameGUIController::firstOtherHuman() const {
+    const RoomClient* client = room();
+    if (client == nullptr || GameManager::Instance().offlineMode)
+        return std::nullopt;
+    for (const RoomPlayer& player : client->Players())
+        if (player.NickName != myId && !isBotId(player.NickName) &&
+            GetPlayerPosition(player.NickName))
+            return player.NickName;
+    return std::nullopt;
 }
 
 void GameGUIController::TIPButton() {

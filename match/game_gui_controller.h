@@ -101,6 +101,8 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     engine::Event<int> onTurnGiven;
     // Told when the player leaves the match, as the room is left (the room layer's owner flag).
     engine::Event<> onLeaveGame;
+    // Told the id of a player the backend has added to this player's friends from the match.
+    engine::Event<const std::string&> onFriendAdded;
 
     // The turn.
     void SetTurn();
@@ -137,6 +139,12 @@ class GameGUIController : public engine::Behaviour, public MatchTurn {
     // friends, and the seat's player is asked to add this one (event 177). A computer seat is
     // answered as if added, with nothing sent.
     void AddFriendButtonClick();
+    // The same for the seat of `id`: the small menu's add friend names its seat this way.
+    void AddFriendButtonClick(const std::string& id);
+    // The player the small menu offers as a friend: the first other human seat in the room's
+    // actor order, still in the room. None offline, with only computer seats, or once the
+    // others have left.
+    std::optional<std::string> firstOtherHuman() const;
 
     // The room's events and departures (subscribed while the controller lives). An event is
     // applied only when the seat or id its content names is the sender's own.

@@ -8,9 +8,11 @@
 #include "core/game_manager.h"
 #include "core/notice.h"
 #include "match/added_friend_window.h"
+#include "match/check_if_player_is_friend.h"
 #include "match/game_finish_window_controller.h"
 #include "match/game_gui_controller.h"
 #include "match/photon_chat_listener2.h"
+#include "match/play_fab_add_friend.h"
 #include "match/player_avatar_controller.h"
 #include "match/player_info_controller.h"
 #include "match/update_player_timer.h"
@@ -123,6 +125,31 @@ void buildLeaveConfirmation(Element& root, GameGUIController& match) {
     button(window, "LeaveButton", {-120, -100}, {200, 80}, "LEAVE",
            [&match] { match.LeaveGame(false); });
     button(window, "StayButton", {120, -100}, {200, 80}, "STAY", [&match] { match.StayInMatch(); });
+}
+
+// The small menu, opened from the button between the prizes and the top seats (clear of their
+// bubbles, crowns and dice): ADD FRIEND for the first other human seat, LEAVE
+// through the exit button's question, and a close button. `holder` carries its controllers,
+// awake while the menu is hidden; they start after the match controller, which seats the
+// players.
+void buildSmallMenu(Element& root, Element& holder, GameGUIController& match) {
+    Element& menu = child(root, "SmallMenu", {0, 250}, false);
+    menu.setPicture("window");
+    menu.setSize({400, 380});
+    auto& animator = menu.add<engine::Animator>();
+    animator.addState(PlayFabAddFriend::kShowState, 0.25);
+    animator.addState(PlayFabAddFriend::kHideState, 0.2);
+    auto& check = holder.add<CheckIfPlayerIsFriend>();
+    auto& actions = holder.add<PlayFabAddFriend>();
+    check.mainObject = menu;
+    check.match = match;
+    actions.menuObject = menu;
+    actions.match = match;
+    check.AddFriendButton = button(menu, "AddFriendButton", {0, 40}, {280, 90}, "ADD FRIEND",
+                                   [&actions] { actions.AddFriend(); });
+    button(menu, "LeaveButton", {0, -70}, {280, 90}, "LEAVE", [&actions] { actions.LeaveGame(); });
+    button(menu, "CloseButton", {160, 90}, {60, 60}, "X", [&actions] { actions.hideMenu(); });
+    button(root, "MenuButton", {0, 490}, {150, 56}, "MENU", [&actions] { actions.showMenu(); });
 }
 
 // The player card: a seat's picture, name and seven statistics, ADD FRIEND and a close button.
@@ -312,6 +339,7 @@ void buildGameScene(Element& root) {
     match.oppoTurnSource = sound(sounds, "OpponentTurn", "opponent_turn");
     match.myTurnSource = sound(sounds, "MyTurn", "my_turn");
 
+    buildSmallMenu(root, child(root, "SmallMenuController"), match);
     buildLeaveConfirmation(root, match);
     // The local player's avatar opens his own card.
     Element& cardHolder = child(root, "PlayerInfoController");

@@ -65,7 +65,7 @@ user's data folder. With --server it plays on a ludo-server with other people.
   --state STATE       what the scene shows (default its first): login, signin, register
                       (LoginSplash); menu, tables, configuration, matchmaking, name, code,
                       friends, invitation (MenuScene); match, results, lock-notice,
-                      turn-pass, exit, player-card, friend-request (GameScene)
+                      turn-pass, exit, player-card, friend-request, match-menu (GameScene)
   --size WxH          the picture's size in pixels, 16x16 to 8192x8192 (default 720x1280)
   --log               echo the game's debug log to standard error
   --help              show this text

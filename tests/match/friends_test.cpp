@@ -1,11 +1,15 @@
-// The player card, friend requests from the match (event 177) and the friend-request dialog.
+// The player card, friend requests from the match (event 177), the friend-request dialog and the
+// small in-match menu.
 #include "tests/match/match_fixture.h"
 
 #include "core/static_strings.h"
 #include "match/added_friend_window.h"
+#include "match/check_if_player_is_friend.h"
+#include "match/play_fab_add_friend.h"
 #include "match/player_info_controller.h"
 #include "online/event_content.h"
 
+#include "engine/animator.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 
@@ -55,6 +59,15 @@ class FriendsTest : public MatchTest {
             if (event.starts_with("177 "))
                 seen.push_back(event.substr(4));
         return seen;
+    }
+    // The small menu offers add friend, and is as tall as that needs.
+    bool menuOffersAddFriend() {
+        engine::Element* menu = me.find("SmallMenu");
+        EXPECT_NE(menu, nullptr);
+        const bool offered = menu->find("AddFriendButton")->activeSelf();
+        EXPECT_EQ(menu->size().y == CheckIfPlayerIsFriend::kHeightWithoutAddFriend, !offered);
+        EXPECT_EQ(menu->size().x, 400);
+        return offered;
     }
     void requestFriendship(const std::string& from, const std::string& claimedSender,
                            const std::string& name, const std::string& target) {
@@ -246,6 +259,110 @@ TEST_F(FriendsTest, AnAcceptanceAnsweredAfterTheMatchEndedChangesNothing) {
     world.advance(0.5);
     EXPECT_EQ(backend->addedFriends(), std::vector<std::string>{B}) << "the request went out";
     EXPECT_FALSE(logged("Added friend successfully"));
+}
+
+// The small menu.
+
+struct HiddenCase {
+    const char* table;
+    std::vector<std::string> opponents; // none: offline
+    std::vector<std::string> gone;
+    bool friends;
+};
+
+class MenuWithoutAddFriendTest : public FriendsTest,
+                                 public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(MenuWithoutAddFriendTest, TheMenuIsShorter) {
+    const HiddenCase& c = GetParam();
+    if (c.friends)
+        backend->setFriendsList({FriendInfo{B, "Bob"}});
+    if (c.opponents.empty())
+        startOffline(4);
+    else
+        start(MyGameType::FourPlayer, c.opponents, 0, 500, c.gone);
+    world.advance(0.2);
+    EXPECT_FALSE(menuOffersAddFriend());
+    EXPECT_EQ(game().smallMenu.get(), me.find("SmallMenu"));
+    EXPECT_EQ(game().friendButtonMenu.get(), me.find("SmallMenu/AddFriendButton"));
+    EXPECT_EQ(logged("Already friends"), c.friends);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, MenuWithoutAddFriendTest,
+    ::testing::Values(HiddenCase{"Offline", {}, {}, false},
+                      HiddenCase{"OnlyComputerSeats", {"_BOT0", "_BOT1", "_BOT2"}, {}, false},
+                      HiddenCase{"TheHumanLeftBeforeTheStart", {"_BOT0", B}, {B}, false},
+                      HiddenCase{"AFriendAlready", {"_BOT0", B}, {}, true}),
+    [](const auto& info) { return std::string(info.param.table); });
+
+// The room's creator is the lowest actor: the menu names the first other human by arrival,
+// neither the local player nor a computer seat, nor the first seat by id.
+TEST_F(FriendsTest, TheMenusAddFriendNamesTheFirstOtherHumanAndAsksHim) {
+    start(MyGameType::FourPlayer, {"_BOT0", C, B}); // actors: me, C, B; seats: B, C, M-ME, bot
+    world.advance(0.2);
+    ASSERT_TRUE(menuOffersAddFriend());
+    press("MenuButton");
+    ASSERT_TRUE(shown("SmallMenu"));
+    EXPECT_EQ(me.find("SmallMenu")->get<engine::Animator>()->currentState(),
+              PlayFabAddFriend::kShowState);
+    press("SmallMenu/AddFriendButton");
+    world.advance(0.5);
+    EXPECT_EQ(backend->addedFriends(), std::vector<std::string>{C});
+    EXPECT_EQ(friendRequestsTo(C), std::vector<std::string>{myId + ";Me;" + C});
+    EXPECT_TRUE(logged("Added friend successfully"));
+    ASSERT_TRUE(shown("AddedFriendWindow"));
+    EXPECT_EQ(textOf("AddedFriendWindow/Text"), "Name of " + C + " is in your friends list now.");
+    EXPECT_FALSE(shown("SmallMenu")) << "the menu closes as its animation ends";
+    EXPECT_FALSE(menuOffersAddFriend());
+}
+
+TEST_F(FriendsTest, TheMenuOffersNoMoreTheFriendTheCardAdded) {
+    start(MyGameType::FourPlayer, {A, C, B}); // actors: me, A, C, B
+    world.advance(0.2);
+    peerLeaves(A); // C is the menu's candidate now
+    pressAvatar(match().slotOf(seatOf(C)));
+    press("PlayerInfoWindow/AddFriendButton");
+    world.advance(0.2);
+    EXPECT_EQ(backend->addedFriends(), std::vector<std::string>{C});
+    EXPECT_FALSE(menuOffersAddFriend());
+}
+
+TEST_F(FriendsTest, TheMenuOffersNobodyOnceTheOtherHumansLeft) {
+    start(MyGameType::FourPlayer, {A, C, B});
+    world.advance(0.2);
+    peerLeaves(A);
+    peerLeaves(C);
+    EXPECT_TRUE(menuOffersAddFriend()) << "B is still there";
+    peerLeaves(B);
+    EXPECT_FALSE(menuOffersAddFriend());
+    press("MenuButton");
+    EXPECT_FALSE(me.find("SmallMenu/AddFriendButton")->activeInHierarchy());
+}
+
+TEST_F(FriendsTest, AFailedFriendsListIsLoggedWithTheBackendsMessage) {
+    backend->failWith(BackendOperation::GetFriendsList,
+                      {static_cast<int>(BackendErrorCode::Unavailable), "the service is down"});
+    start(MyGameType::TwoPlayer, {B});
+    world.advance(0.2);
+    EXPECT_TRUE(logged("the service is down"));
+    EXPECT_TRUE(menuOffersAddFriend()) << "whether he is a friend is not known";
+}
+
+// The menu's leave asks the exit button's question while the stake is at play.
+TEST_F(FriendsTest, TheMenusLeaveAsksFirst) {
+    start(MyGameType::TwoPlayer, {B});
+    press("MenuButton");
+    press("SmallMenu/LeaveButton");
+    EXPECT_EQ(me.find("SmallMenu")->get<engine::Animator>()->currentState(),
+              PlayFabAddFriend::kHideState);
+    world.advance(0.5);
+    EXPECT_FALSE(shown("SmallMenu"));
+    ASSERT_TRUE(shown("LeaveConfirmWindow"));
+    EXPECT_EQ(me.activeScene(), "GameScene");
+    press("LeaveConfirmWindow/LeaveButton");
+    world.advance(0.2);
+    EXPECT_EQ(me.activeScene(), "MenuScene");
 }
 
 } // namespace

@@ -251,6 +251,12 @@ const std::vector<StateCase>& stateCases() {
          "friend-request",
          {{"FriendRequestDialog/AcceptButton", {120, -110}},
           {"FriendRequestDialog/RejectButton", {-120, -110}}}},
+        // The small menu, offline: LEAVE and close, no friend to add.
+        {"GameScene",
+         "match-menu",
+         {{"MenuButton", {0, 490}},
+          {"SmallMenu/LeaveButton", {0, 180}},
+          {"SmallMenu/CloseButton", {160, 340}}}},
     };
     return cases;
 }

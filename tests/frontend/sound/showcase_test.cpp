@@ -186,14 +186,17 @@ TEST(ShowcaseTest, TheMatchNoticesAndTheLeaveQuestionShow) {
     }
 }
 
-TEST(ShowcaseTest, ThePlayerCardAndTheFriendRequestShowAComputerSeat) {
+// The offline menu offers no friend to add: LEAVE only.
+TEST(ShowcaseTest, ThePlayerCardTheFriendRequestAndTheMenuShowOverAMatch) {
     const struct {
         const char* state;
         const char* shown;
         const char* button;
+        const char* absent;
     } cases[] = {
-        {"player-card", "PlayerInfoWindow", "PlayerInfoWindow/AddFriendButton"},
-        {"friend-request", "FriendRequestDialog", "FriendRequestDialog/AcceptButton"},
+        {"player-card", "PlayerInfoWindow", "PlayerInfoWindow/AddFriendButton", nullptr},
+        {"friend-request", "FriendRequestDialog", "FriendRequestDialog/AcceptButton", nullptr},
+        {"match-menu", "SmallMenu", "SmallMenu/LeaveButton", "SmallMenu/AddFriendButton"},
     };
     for (const auto& c : cases) {
         FreshGame game;
@@ -201,6 +204,9 @@ TEST(ShowcaseTest, ThePlayerCardAndTheFriendRequestShowAComputerSeat) {
         ASSERT_FALSE(failed.has_value()) << *failed;
         EXPECT_TRUE(game.shown(c.shown)) << c.state;
         EXPECT_TRUE(game.shown(c.button)) << c.state;
+        if (c.absent) {
+            EXPECT_FALSE(game.shown(c.absent)) << c.state;
+        }
     }
     FreshGame card;
     ASSERT_FALSE(card.reach("GameScene", "player-card").has_value());
