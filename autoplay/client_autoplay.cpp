@@ -4,6 +4,7 @@
 #include "match/game_gui_controller.h"
 #include "online/room_identities.h"
 #include "platform/room_client.h"
+#include "social/play_fab_friend_script.h"
 
 #include "engine/app.h"
 #include "engine/element.h"
@@ -104,6 +105,8 @@ void ClientAutoplay::menu() {
     }
     if (canClick("FailedToJoinRoomWindow", "OkButton"))
         after([this] { click("FailedToJoinRoomWindow", "OkButton"); });
+    else if (friendsToRead())
+        readFriends();
     else if (acceptInvitations && canClick("InvitationDialog", "AcceptButton"))
         after([this] {
             current_ = {};
@@ -114,18 +117,18 @@ void ClientAutoplay::menu() {
         after([this] { click("RateWindow", "LaterButton"); });
     else if (shown("MatchPlayersCanvas"))
         waitInMatchmaking();
-    else if (acceptInvitations)
+    else if (acceptInvitations && table() == TableKind::Private)
         return; // the menu waits for an invitation
     else if (shown("EnterCodeDialog"))
         typeCode();
     else if (shown("GameConfiguration"))
         configureTable();
-    else if (canClick("MenuCanvas", tableButton(table)))
-        after([this] { click("MenuCanvas", tableButton(table)); });
+    else if (canClick("MenuCanvas", tableButton(table())))
+        after([this] { click("MenuCanvas", tableButton(table())); });
 }
 
 void ClientAutoplay::configureTable() {
-    if (table == TableKind::Private && !challenge)
+    if (table() == TableKind::Private && !challenge)
         if (auto code = joinablePrivateRoom()) {
             code_ = *code;
             after([this] { click("GameConfiguration", "PrivateRoomJoin"); });
@@ -169,7 +172,7 @@ void ClientAutoplay::waitInMatchmaking() {
     const GameManager& game = GameManager::Instance();
     if (challenge && challengeFriends())
         return;
-    if (table != TableKind::Private || game.JoinedByID ||
+    if (table() != TableKind::Private || game.JoinedByID ||
         !canClick("MatchPlayersCanvas", "StartPrivateButton")) {
         startableSince_.reset();
         return;
@@ -269,6 +272,50 @@ bool ClientAutoplay::challengeFriends() {
 bool ClientAutoplay::allChallengedCame() const {
     const RoomClient* room = app().findService<RoomClient>();
     return room && !challenged_.empty() && room->Players().size() > challenged_.size();
+}
+
+TableKind ClientAutoplay::table() const {
+    if (tables.empty())
+        return TableKind::TwoPlayers;
+    return tables[std::min(static_cast<std::size_t>(played_), tables.size() - 1)];
+}
+
+void ClientAutoplay::readFriends() {
+    if (!shown("FriendsMenu")) {
+        if (canClick("MenuCanvas", "FriendsButton"))
+            after([this] {
+                friendsOpenedAt_ = app().time();
+                click("MenuCanvas", "FriendsButton");
+            });
+        return;
+    }
+    if (!friendsOpenedAt_ || app().time() - *friendsOpenedAt_ < kListSettleSeconds)
+        return;
+    FriendsSeen seen;
+    const engine::Element* list = app().find("FriendsMenu/List");
+    for (std::size_t i = 0; list && i < list->childCount(); ++i) {
+        const auto* entry = list->child(i).get<PlayFabFriendScript>();
+        if (entry && entry->listable() && entry->statusIndicatorText)
+            seen.emplace_back(entry->playfabID, entry->statusIndicatorText->text());
+    }
+    if (untilFriendsOffline && played_ >= games) {
+        // Watched until nobody on it is still Online, each change told.
+        if (seen != lastSeen_ && onFriendsRead)
+            onFriendsRead(played_, seen);
+        lastSeen_ = seen;
+        const bool allOffline =
+            !seen.empty() && std::all_of(seen.begin(), seen.end(), [](const auto& friendSeen) {
+                return friendSeen.second == "Offline";
+            });
+        if (allOffline)
+            friendsRead_ = played_;
+        return;
+    }
+    if (onFriendsRead)
+        onFriendsRead(played_, seen);
+    friendsRead_ = played_;
+    friendsOpenedAt_.reset();
+    after([this] { click("FriendsMenu", "CloseButton"); });
 }
 
 std::optional<std::string> ClientAutoplay::joinablePrivateRoom() const {

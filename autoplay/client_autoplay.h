@@ -34,18 +34,29 @@ class ClientAutoplay : public engine::Behaviour {
   public:
     static constexpr const char* kStepCall = "autoplayStep";
 
-    TableKind table = TableKind::TwoPlayers;
+    // The table of each game in turn; the last one stays for the games after it.
+    std::vector<TableKind> tables{TableKind::TwoPlayers};
     int games = 1;
     // With a private table: opens a room of its own, challenges from the friends list each
     // friend shown Online, and starts once every challenged friend has come.
     bool challenge = false;
-    // Takes no table: waits in the menu for an invitation, accepts it and plays in that room.
+    // With a private table: opens no room but waits in the menu for a friend's invitation,
+    // accepts it and plays in that room.
     bool acceptInvitations = false;
+    // Back in the menu after each game, the player opens his friends list and reads it; with
+    // `untilFriendsOffline`, after the last game he keeps it open until every friend on it
+    // shows Offline (the run ends then).
+    bool showFriends = false;
+    bool untilFriendsOffline = false;
+    // Each friend of the list as it shows him: his id and "Online" or "Offline".
+    using FriendsSeen = std::vector<std::pair<std::string, std::string>>;
+    // Told each reading of the list: after game `afterGame`.
+    std::function<void(int afterGame, const FriendsSeen&)> onFriendsRead;
     // Told each game when the player is back in the menu after it.
     std::function<void(const GameReport&)> onGameDone;
 
     // Every game played, or the run cannot go on (see failure).
-    bool finished() const { return played_ >= games || failure_.has_value(); }
+    bool finished() const { return (played_ >= games && !friendsToRead()) || failure_.has_value(); }
     // Why the run stopped early: what happened and what to do.
     const std::optional<std::string>& failure() const { return failure_; }
 
@@ -71,6 +82,14 @@ class ClientAutoplay : public engine::Behaviour {
     // the next Online friend not challenged yet; true while it is busy with the list.
     bool challengeFriends();
     bool allChallengedCame() const;
+    // The table of the game under way or next.
+    TableKind table() const;
+    // Opens the friends list, reads it once its statuses had time to come in, and closes it
+    // (after the last game with `untilFriendsOffline`: keeps reading until all are Offline).
+    void readFriends();
+    bool friendsToRead() const {
+        return (showFriends || (untilFriendsOffline && played_ >= games)) && friendsRead_ < played_;
+    }
 
     bool pending_ = false;
     int played_ = 0;
@@ -87,6 +106,11 @@ class ClientAutoplay : public engine::Behaviour {
     std::vector<std::string> challenged_;
     double listOpenedAt_ = 0;
     double nextLook_ = 0;
+    // The friends list: the games after which it was read, when it was opened, what the
+    // watch after the last game last told.
+    int friendsRead_ = 0;
+    std::optional<double> friendsOpenedAt_;
+    FriendsSeen lastSeen_;
 };
 
 } // namespace autoplay

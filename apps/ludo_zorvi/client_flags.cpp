@@ -3,15 +3,17 @@
 #include "apps/flag_table.h"
 #include "apps/flag_values.h"
 
+#include <algorithm>
 #include <string_view>
 #include <variant>
 
 const char* const kClientUsage =
     R"(Usage: ludo-zorvi [--server https://HOST:PORT [--ca FILE]] [--data DIR] [--window WxH]
                   [--log]
-       ludo-zorvi --headless --autoplay [--games N] [--type two|four|private] [--seed S]
-                  [--speed X] [--add-friends] [--accept-friend-requests]
-                  [--challenge | --accept-invitations]
+       ludo-zorvi --headless --autoplay [--games N] [--type two|four|private[,...]]
+                  [--seed S] [--speed X] [--add-friends] [--accept-friend-requests]
+                  [--challenge | --accept-invitations] [--show-friends]
+                  [--until-friends-offline]
                   [--server https://HOST:PORT [--ca FILE]] [--data DIR] [--log]
        ludo-zorvi --screenshot FILE --scene NAME [--state STATE] [--size WxH] [--seed S]
 
@@ -43,7 +45,8 @@ user's data folder. With --server it plays on a ludo-server with other people.
   --games N           games to play with --autoplay, 1 to 10000 (default 1)
   --type T            two, four or private (default two): the table asked for; private
                       joins a private room the lobby lists, or opens one and starts it
-                      once others have come
+                      once others have come. A list such as two,private gives each game
+                      its table in turn, the last one for the games after it
   --add-friends       with --autoplay: in each match open the card of every other person at
                       the table once and press ADD FRIEND
   --accept-friend-requests
@@ -51,8 +54,13 @@ user's data folder. With --server it plays on a ludo-server with other people.
   --challenge         with --type private: open a private room, challenge from the friends
                       list every friend who is online, and start once they have all come
   --accept-invitations
-                      with --autoplay: wait in the menu for a friend's invitation to his
-                      private room, accept it and play there
+                      with --type private: open no room but wait in the menu for a
+                      friend's invitation to his private room, accept it and play there
+  --show-friends      with --autoplay: after each game open the friends list and print a
+                      line of each friend's id and status (Online or Offline)
+  --until-friends-offline
+                      with --autoplay: after the last game keep the friends list open,
+                      print each change, and end once every friend on it is Offline
   --seed S            seed of the game's random source, 0 to 2^64-1; the same seed makes
                       the same choices (give each client on one server its own)
   --speed X           with --server or in the window: run the game's clock X times as fast
@@ -109,6 +117,22 @@ std::optional<autoplay::TableKind> parseTable(std::string_view text) {
     return std::nullopt;
 }
 
+// "two,private": the table of each game in turn; at most one per game a run can have.
+std::optional<std::vector<autoplay::TableKind>> parseTables(std::string_view text) {
+    constexpr std::size_t kMostTables = 16;
+    std::vector<autoplay::TableKind> tables;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = text.find(',', start);
+        const auto table = parseTable(text.substr(start, comma - start));
+        if (!table || tables.size() == kMostTables)
+            return std::nullopt;
+        tables.push_back(*table);
+        if (comma == std::string_view::npos)
+            return tables;
+        start = comma + 1;
+    }
+}
+
 using flag_table::Kind;
 
 constexpr flag_table::Flag kFlags[] = {{"--server"},
@@ -129,6 +153,8 @@ constexpr flag_table::Flag kFlags[] = {{"--server"},
                                        {"--accept-invitations", Kind::Switch},
                                        {"--log", Kind::Switch},
                                        {"--add-friends", Kind::Switch},
+                                       {"--show-friends", Kind::Switch},
+                                       {"--until-friends-offline", Kind::Switch},
                                        {"--accept-friend-requests", Kind::Switch},
                                        {"--version", Kind::Version}};
 
@@ -143,14 +169,17 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
                log = given.has("--log"), addFriends = given.has("--add-friends"),
                acceptFriendRequests = given.has("--accept-friend-requests"),
                challenge = given.has("--challenge"),
-               acceptInvitations = given.has("--accept-invitations");
+               acceptInvitations = given.has("--accept-invitations"),
+               showFriends = given.has("--show-friends"),
+               untilFriendsOffline = given.has("--until-friends-offline");
     ClientFlags flags;
     if (screenshot || scene || state || size) {
         if (!screenshot)
             return std::string("--scene, --state and --size describe a picture; add "
                                "--screenshot FILE");
         if (headless || autoplay || server || ca || data || games || type || speed || window ||
-            addFriends || acceptFriendRequests || challenge || acceptInvitations)
+            addFriends || acceptFriendRequests || challenge || acceptInvitations || showFriends ||
+            untilFriendsOffline)
             return std::string("--screenshot draws one picture on services of its own; it "
                                "takes only --scene, --state, --size, --seed and --log");
         if (screenshot->empty())
@@ -188,12 +217,13 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
         return std::string("--headless needs --autoplay: with no window nobody could press the "
                            "game's buttons");
     if (!autoplay && (games || type || speed || addFriends || acceptFriendRequests || challenge ||
-                      acceptInvitations))
-        return std::string("--games, --type, --speed, --add-friends, --accept-friend-requests, "
-                           "--challenge and --accept-invitations tell --autoplay how to play; add "
-                           "--autoplay (and --headless to play with no window)");
+                      acceptInvitations || showFriends || untilFriendsOffline))
+        return std::string("--games, --type, --speed and the friends flags tell --autoplay how "
+                           "to play; add --autoplay (and --headless to play with no window)");
     flags.addFriends = addFriends;
     flags.acceptFriendRequests = acceptFriendRequests;
+    flags.showFriends = showFriends;
+    flags.untilFriendsOffline = untilFriendsOffline;
     if (challenge && acceptInvitations)
         return std::string("--challenge opens a room and --accept-invitations joins another's: "
                            "give one of them");
@@ -225,13 +255,20 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
         flags.games = *value;
     }
     if (type) {
-        const auto value = parseTable(*type);
+        const auto value = parseTables(*type);
         if (!value)
-            return "--type wants two, four or private, not " + quoted(*type);
-        flags.table = *value;
+            return "--type wants two, four or private, or a list of them such as two,private, "
+                   "not " +
+                   quoted(*type);
+        flags.tables = *value;
     }
-    if (challenge && flags.table != autoplay::TableKind::Private)
+    const bool privateTable = std::find(flags.tables.begin(), flags.tables.end(),
+                                        autoplay::TableKind::Private) != flags.tables.end();
+    if (challenge && !privateTable)
         return std::string("--challenge invites friends to a private room; add --type private");
+    if (acceptInvitations && !privateTable)
+        return std::string("--accept-invitations plays the private tables friends invite to; "
+                           "add --type private");
     if (seed) {
         const auto value = parseNumber<std::uint64_t>(*seed);
         if (!value)

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 // A picture of one screen of the game, drawn with no window.
 struct ScreenshotRequest {
@@ -27,12 +28,16 @@ struct ClientFlags {
     bool headless = false;
     bool autoplay = false;
     int games = 1;
-    autoplay::TableKind table = autoplay::TableKind::TwoPlayers;
+    // The table of each game in turn, the last one for the games after it.
+    std::vector<autoplay::TableKind> tables{autoplay::TableKind::TwoPlayers};
     // In each match: ask every other human seat to be friends; accept other players' requests.
     bool addFriends = false;
     bool acceptFriendRequests = false;
     bool challenge = false;         // --type private: challenge the friends who are online
     bool acceptInvitations = false; // wait in the menu for an invitation and accept it
+    // Read the friends list after each game; after the last, watch it until all are Offline.
+    bool showFriends = false;
+    bool untilFriendsOffline = false;
     std::optional<std::uint64_t> seed;
     double speed = 1; // game seconds per real second, with a server or in the window
     bool log = false;

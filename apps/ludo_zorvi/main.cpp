@@ -72,6 +72,14 @@ void printGame(const autoplay::GameReport& game) {
     std::fflush(stdout);
 }
 
+void printFriends(int afterGame, const autoplay::ClientAutoplay::FriendsSeen& seen) {
+    std::string list;
+    for (const auto& [id, status] : seen)
+        list += (list.empty() ? "" : ", ") + id + " " + status;
+    std::printf("friends after game %d: %s\n", afterGame, list.empty() ? "none" : list.c_str());
+    std::fflush(stdout);
+}
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "ludo-zorvi: %s\n", message.c_str());
     return 1;
@@ -170,11 +178,14 @@ int main(int argc, char** argv) {
             engine::Element& autoplayer = app.persistentRoot().createChild("Autoplay");
             autoplayer.add<autoplay::MatchAutoplay>();
             player = &autoplayer.add<autoplay::ClientAutoplay>();
-            player->table = flags.table;
+            player->tables = flags.tables;
             player->challenge = flags.challenge;
             player->acceptInvitations = flags.acceptInvitations;
             player->games = flags.games;
             player->onGameDone = printGame;
+            player->showFriends = flags.showFriends;
+            player->untilFriendsOffline = flags.untilFriendsOffline;
+            player->onFriendsRead = printFriends;
             if (flags.addFriends || flags.acceptFriendRequests) {
                 auto& friends = autoplayer.add<autoplay::FriendAutoplay>();
                 friends.addFriends = flags.addFriends;

@@ -7,19 +7,14 @@
 
 #include "server/process/server_process.h"
 
+#include "tests/support/client_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificates.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -36,57 +31,6 @@ constexpr int kStake = 500;
 // Game seconds per real second: every client of a match runs at the same pace.
 constexpr const char* kSpeed = "20";
 constexpr auto kTimeLimit = 10min;
-
-// One ludo-zorvi child process with its standard output and error in files.
-class ClientProcess {
-  public:
-    ClientProcess(const std::vector<std::string>& arguments, const std::filesystem::path& out,
-                  const std::filesystem::path& err) {
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(LUDO_ZORVI_BINARY));
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(outFile, STDOUT_FILENO);
-            ::dup2(errFile, STDERR_FILENO);
-            ::execv(LUDO_ZORVI_BINARY, argv.data());
-            ::_exit(127);
-        }
-    }
-    ClientProcess(const ClientProcess&) = delete;
-    ClientProcess& operator=(const ClientProcess&) = delete;
-    ~ClientProcess() {
-        if (pid_ > 0 && !status_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    // The exit status once the process has ended, polled without blocking.
-    std::optional<int> status() {
-        if (!status_ && pid_ > 0) {
-            int raw = 0;
-            if (::waitpid(pid_, &raw, WNOHANG) == pid_)
-                status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-        }
-        return status_;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-};
-
-std::string contents(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct Report {
     int place = 0; // 0: none (a frozen board)
@@ -157,7 +101,7 @@ TEST_P(LoopbackAutoplay, FourClientsOnOneServerFinishTheirGameAndAgree) {
     const std::string address =
         std::string(overTls() ? "https://" : "") + "127.0.0.1:" + std::to_string(server.port());
 
-    std::vector<std::unique_ptr<ClientProcess>> clients;
+    std::vector<std::unique_ptr<testing_support::ClientProcess>> clients;
     for (int i = 0; i < kPlayers; ++i) {
         const std::filesystem::path home = dir.path() / ("player" + std::to_string(i));
         std::vector<std::string> arguments{
@@ -165,8 +109,8 @@ TEST_P(LoopbackAutoplay, FourClientsOnOneServerFinishTheirGameAndAgree) {
             address,      "--speed",    kSpeed,   "--seed", std::to_string(100 + i),
             "--data",     home.string()};
         arguments.insert(arguments.end(), trust.begin(), trust.end());
-        clients.push_back(std::make_unique<ClientProcess>(arguments, home.string() + ".out",
-                                                          home.string() + ".err"));
+        clients.push_back(std::make_unique<testing_support::ClientProcess>(
+            LUDO_ZORVI_BINARY, arguments, home.string() + ".out", home.string() + ".err"));
     }
     const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
     while (std::chrono::steady_clock::now() < deadline &&
@@ -176,10 +120,9 @@ TEST_P(LoopbackAutoplay, FourClientsOnOneServerFinishTheirGameAndAgree) {
 
     std::vector<Report> reports;
     for (int i = 0; i < kPlayers; ++i) {
-        const std::filesystem::path home = dir.path() / ("player" + std::to_string(i));
-        const std::string out = contents(home.string() + ".out");
+        const std::string out = clients[i]->output();
         SCOPED_TRACE("player " + std::to_string(i) + "\nstdout: " + out +
-                     "\nstderr: " + contents(home.string() + ".err"));
+                     "\nstderr: " + clients[i]->errors());
         ASSERT_EQ(clients[i]->status(), std::optional<int>(0)) << "not ended in time, or failed";
         const auto report = readReport(out);
         ASSERT_TRUE(report.has_value());

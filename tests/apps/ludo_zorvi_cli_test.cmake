@@ -87,7 +87,8 @@ unset(ENV{WAYLAND_DISPLAY})
 run_game(0 --help)
 foreach(flag --server https:// --ca --data --window --headless --autoplay --games --type --seed --speed
              --screenshot --scene --state --size --log --help --version --add-friends
-             --accept-friend-requests)
+             --accept-friend-requests --challenge --accept-invitations --show-friends
+             --until-friends-offline)
   string(FIND "${out}" "${flag}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "--help does not explain ${flag}:\n${out}")
@@ -103,6 +104,12 @@ foreach(refused
     "--headless;--autoplay;--games;0|--games"
     "--headless;--autoplay;--games|needs a value"
     "--headless;--autoplay;--type;five|--type"
+    "--headless;--autoplay;--type;two,,private|--type"
+    "--headless;--autoplay;--type;two,private,|--type"
+    "--headless;--autoplay;--challenge|add --type private"
+    "--headless;--autoplay;--type;two;--accept-invitations|add --type private"
+    "--headless;--autoplay;--type;private;--challenge;--accept-invitations|give one of them"
+    "--show-friends|add --autoplay"
     "--headless;--autoplay;--speed;3|--speed"
     "--headless;--autoplay;--server;127.0.0.1:1;--speed;500|--speed"
     "--games;2|--autoplay"
