@@ -2,7 +2,7 @@
 
 #include "apps/flag_table.h"
 #include "apps/flag_values.h"
-#include "bench/relay_load/guest_pool.h"
+#include "bench/common/guest_pool.h"
 #include "core/build_settings.h"
 #include "server/process/server_process.h"
 

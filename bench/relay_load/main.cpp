@@ -4,9 +4,9 @@
 // order. Prints events per second and latency percentiles per room count, and the most rooms
 // held with p99 under 50 ms.
 
+#include "bench/common/guest_pool.h"
 #include "bench/common/measured_server.h"
 #include "bench/common/server_cpu.h"
-#include "guest_pool.h"
 #include "relay_flags.h"
 #include "relay_step.h"
 #include "sign_in_storm.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bench/common/bench_server.h"
-#include "guest_pool.h"
+#include "bench/common/guest_pool.h"
 #include "latency_histogram.h"
 #include "transport/stream.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "guest_pool.h"
+#include "bench/common/guest_pool.h"
 #include "latency_histogram.h"
 #include "relay_client.h"
 
