@@ -1,4 +1,4 @@
-#include "guest_pool.h"
+#include "bench/common/guest_pool.h"
 
 #include "bench/common/load_client.h"
 #include "wire/backend_messages.h"
