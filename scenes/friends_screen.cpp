@@ -50,6 +50,7 @@ PlayFabFriendScript& friendEntry(Element& list, int index) {
     entry.challengeButton =
         button(row, "InviteFriendButton", {140, 0}, {190, 80}, "CHALLENGE", [] {});
     entry.removeButton = button(row, "DeleteFriend", {270, 0}, {60, 60}, "X", [] {});
+    scene_parts::clickLikeTheScene(row);
     return entry;
 }
 

@@ -25,6 +25,8 @@ engine::AudioSource& sound(Element& parent, const std::string& name, const std::
 
 namespace {
 
+constexpr const char* kClickSound = "ButtonClick";
+
 void giveClick(Element& element, const engine::Ref<engine::AudioSource>& click) {
     if (auto* button = element.get<engine::Button>())
         button->clickSound = click;
@@ -35,7 +37,16 @@ void giveClick(Element& element, const engine::Ref<engine::AudioSource>& click) 
 } // namespace
 
 void clickingButtons(Element& root) {
-    giveClick(root, sound(root, "ButtonClick", "button_click"));
+    giveClick(root, sound(root, kClickSound, "button_click"));
+}
+
+void clickLikeTheScene(Element& made) {
+    Element* root = &made;
+    while (root->parent())
+        root = root->parent();
+    const Element* source = root->find(kClickSound);
+    if (auto* click = source ? source->get<engine::AudioSource>() : nullptr)
+        giveClick(made, *click);
 }
 
 Element& button(Element& parent, const std::string& name, engine::Vec2 position, std::string label,

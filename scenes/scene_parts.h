@@ -33,6 +33,9 @@ engine::AudioSource& sound(engine::Element& parent, const std::string& name,
 
 // A source of the click sound under `root`, played by every button of its subtree.
 void clickingButtons(engine::Element& root);
+// For buttons made after the scene was built (rows of a list): those of `made` play the click
+// sound clickingButtons gave the scene `made` is in.
+void clickLikeTheScene(engine::Element& made);
 
 // A child with the text `label` and a Button calling `action` on a click.
 engine::Element& button(engine::Element& parent, const std::string& name, engine::Vec2 position,

@@ -81,6 +81,11 @@ TEST_F(FriendsTest, TheListShowsNamesAsTheyArriveCutWhenLongAndTheStatusLive) {
     EXPECT_FALSE(a.shown(entry(1)));
     EXPECT_EQ(a.game().friendsIDForStatus, (std::vector<std::string>{kB, kC}));
     EXPECT_EQ(a.text(entry(0) + "/StatusText"), "Online");
+    // Its buttons, made after the scene, click like the others.
+    const auto* challenge = a.element(entry(0) + "/InviteFriendButton").get<engine::Button>();
+    const auto* close = a.element("FriendsMenu/CloseButton").get<engine::Button>();
+    ASSERT_TRUE(close->clickSound);
+    EXPECT_EQ(challenge->clickSound.get(), close->clickSound.get());
 
     // B switches to Playing: stored, the indicator unchanged; then B leaves: Offline.
     client(1).inScope([&] { client(1).manager->chat.chatClient->SetOnlineStatus(6); });
