@@ -1,17 +1,12 @@
 #pragma once
 
-#include "transport/stream.h"
-
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
+#include "tests/platform/loopback_server.h"
 
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace platform_tests {
 
@@ -32,23 +27,16 @@ class PictureServer {
                            std::shared_ptr<transport::TlsContext> tls = {});
     PictureServer(const PictureServer&) = delete;
     PictureServer& operator=(const PictureServer&) = delete;
-    ~PictureServer();
 
-    std::uint16_t port() const { return port_; }
     // "http://127.0.0.1:PORT/path", https with TLS.
     std::string url(const std::string& path) const;
 
   private:
     struct Connection;
-    void accept();
 
-    boost::asio::io_context io_;
-    boost::asio::ip::tcp::acceptor acceptor_;
-    std::uint16_t port_ = 0;
     const std::map<std::string, Route> routes_;
-    std::shared_ptr<transport::TlsContext> tls_;
-    std::vector<std::shared_ptr<Connection>> connections_;
-    std::thread thread_;
+    // Declared last: it serves with the routes.
+    LoopbackServer server_;
 };
 
 } // namespace platform_tests
