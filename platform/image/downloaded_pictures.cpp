@@ -11,7 +11,10 @@ constexpr std::string_view kPrefix = "download:";
 
 } // namespace
 
-std::string DownloadedPictures::add(std::string bytes, ImageHeader header) {
+DownloadedPictures::Kept DownloadedPictures::keep(std::string bytes) {
+    const auto header = readImageHeader(bytes);
+    if (const auto* refused = std::get_if<std::string>(&header))
+        return {"", *refused};
     while (!entries_.empty() &&
            (entries_.size() >= kMaxPictures || bytes_ + bytes.size() > kMaxBytes)) {
         bytes_ -= entries_.front().bytes.size();
@@ -19,8 +22,8 @@ std::string DownloadedPictures::add(std::string bytes, ImageHeader header) {
     }
     std::string picture = std::string(kPrefix) + std::to_string(++added_);
     bytes_ += bytes.size();
-    entries_.push_back({picture, std::move(bytes), header});
-    return picture;
+    entries_.push_back({picture, std::move(bytes), std::get<ImageHeader>(header)});
+    return {picture, ""};
 }
 
 const DownloadedPictures::Entry* DownloadedPictures::find(std::string_view picture) const {

@@ -24,8 +24,13 @@ class DownloadedPictures {
         ImageHeader header;
     };
 
-    // Keeps `bytes` and returns the new picture name they are drawn under.
-    std::string add(std::string bytes, ImageHeader header);
+    // The picture name `bytes` are now drawn under, or empty and why they are not kept (their
+    // header does not read as a shown PNG or JPEG).
+    struct Kept {
+        std::string picture;
+        std::string reason;
+    };
+    Kept keep(std::string bytes);
     const Entry* find(std::string_view picture) const;
 
     // Whether `picture` is the name of a downloaded picture, kept or not.

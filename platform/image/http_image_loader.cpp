@@ -1,7 +1,6 @@
 #include "platform/image/http_image_loader.h"
 
 #include "platform/image/downloaded_pictures.h"
-#include "platform/image/image_header.h"
 
 #include <boost/asio/post.hpp>
 
@@ -30,11 +29,10 @@ void HttpImageLoader::LoadImage(const std::string& url, OnLoaded onLoaded, OnFai
                 return;
             if (!body)
                 return onFailed(reason);
-            auto header = images::readImageHeader(*body);
-            if (const auto* refused = std::get_if<std::string>(&header))
-                return onFailed(*refused);
-            onLoaded(app.single<images::DownloadedPictures>().add(
-                std::move(*body), std::get<images::ImageHeader>(header)));
+            const auto kept = app.single<images::DownloadedPictures>().keep(std::move(*body));
+            if (kept.picture.empty())
+                return onFailed(kept.reason);
+            onLoaded(kept.picture);
         });
     };
     auto parsed = images::parseImageUrl(url);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,27 +132,31 @@ TEST(ImageUrl, RedirectsResolveAgainstTheAddressTheyCameFrom) {
     }
 }
 
-TEST(DownloadedPictures, KeepTheNewestWithinTheirBounds) {
+TEST(DownloadedPictures, KeepOnlyPicturesAndTheNewestWithinTheirBounds) {
     DownloadedPictures pictures;
-    const ImageHeader header{ImageKind::Png, 1, 1};
-    const std::string first = pictures.add("first", header);
+    const auto refused = pictures.keep("<html>");
+    EXPECT_EQ(refused.picture, "");
+    EXPECT_NE(refused.reason.find("neither a PNG nor a JPEG"), std::string::npos);
+    const std::string first = pictures.keep(pngHeader(3, 2)).picture;
     EXPECT_TRUE(DownloadedPictures::isDownloaded(first));
     EXPECT_FALSE(DownloadedPictures::isDownloaded("avatar_3"));
-    EXPECT_EQ(pictures.find(first)->bytes, "first");
+    EXPECT_EQ(pictures.find(first)->bytes, pngHeader(3, 2));
+    EXPECT_EQ(pictures.find(first)->header.width, 3);
     std::string last;
     for (std::size_t i = 0; i < DownloadedPictures::kMaxPictures; ++i)
-        last = pictures.add("more", header);
+        last = pictures.keep(pngHeader(1, 1)).picture;
     EXPECT_EQ(pictures.find(first), nullptr) << "the oldest goes past the count";
     EXPECT_NE(pictures.find(last), nullptr);
 
+    // Files of the largest size, more of them than the bytes kept hold.
     DownloadedPictures large;
-    const std::string half(DownloadedPictures::kMaxBytes / 2, 'x');
-    const std::string a = large.add(half, header);
-    const std::string b = large.add(half, header);
-    const std::string c = large.add("small", header);
-    EXPECT_EQ(large.find(a), nullptr) << "the oldest goes past the bytes";
-    EXPECT_NE(large.find(b), nullptr);
-    EXPECT_NE(large.find(c), nullptr);
+    std::vector<std::string> kept;
+    for (int i = 0; i < 70; ++i)
+        kept.push_back(large.keep(pngHeader(1, 1, kMaxImageBytes)).picture);
+    const std::size_t fit = DownloadedPictures::kMaxBytes / kMaxImageBytes;
+    EXPECT_EQ(large.find(kept[kept.size() - fit - 1]), nullptr) << "the oldest goes past the bytes";
+    EXPECT_NE(large.find(kept[kept.size() - fit]), nullptr);
+    EXPECT_NE(large.find(kept.back()), nullptr);
 }
 
 } // namespace
