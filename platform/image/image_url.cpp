@@ -32,7 +32,11 @@ std::variant<ImageUrl, std::string> readAuthority(std::string_view authority, Im
         const auto close = authority.find(']');
         if (close == std::string_view::npos)
             return std::string("the address has an unclosed IPv6 host");
-        url.host = std::string(authority.substr(1, close - 1));
+        url.host = lower(authority.substr(1, close - 1));
+        if (url.host.find(':') == std::string::npos ||
+            !std::all_of(url.host.begin(), url.host.end(),
+                         [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; }))
+            return std::string("the address has brackets around something not an IPv6 host");
         const std::string_view rest = authority.substr(close + 1);
         if (!rest.empty() && rest.front() != ':')
             return std::string("the address has text after its IPv6 host");
@@ -50,6 +54,11 @@ std::variant<ImageUrl, std::string> readAuthority(std::string_view authority, Im
     }
     if (url.host.empty())
         return std::string("the address names no host");
+    const bool v6 = url.host.find(':') != std::string::npos;
+    if (!v6 && !std::all_of(url.host.begin(), url.host.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == '-' || c == '.' || c == '_';
+        }))
+        return std::string("the address's host has characters no host name has");
     url.port = defaultPort(url.secure);
     if (!port.empty()) {
         if (port.size() > 5 ||

@@ -92,6 +92,10 @@ TEST(ImageUrl, ReadsHttpAndHttpsAddressesOnly) {
         {"http://host:/", "", "empty port"},
         {"http://[::1/", "", "unclosed"},
         {"http://[::1]x/", "", "after its IPv6"},
+        {"http://[A]:8/", "", "not an IPv6 host"},
+        {"http://[::1%eth0]/", "", "not an IPv6 host"},
+        {"http://exa%6dple.org/", "", "characters no host name has"},
+        {"http://a[b/", "", "characters no host name has"},
         {"http://host/a b.png", "", "spaces"},
         {"http://host/\n", "", "control"},
     };

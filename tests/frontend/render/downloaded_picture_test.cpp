@@ -1,6 +1,7 @@
 // Downloaded pictures in the window: decoded with SDL2_image and drawn where the element is;
 // bytes that do not decode draw as a picture that cannot be painted.
 #include "frontend/render/picture_decoder.h"
+#include "frontend/render/scene_layout.h"
 #include "frontend/render/screenshot.h"
 
 #include "platform/image/downloaded_pictures.h"
@@ -81,6 +82,28 @@ TEST(DownloadedPicture, IsDrawnScaledToItsElementOrAsABoxWhenItDoesNotDecode) {
     const std::uint8_t* box = pixel(frame, 360 + 200, 640);
     EXPECT_GT(box[2], 200) << "a plain box in the element's colour";
     EXPECT_LT(box[1], 60);
+}
+
+TEST(DownloadedPicture, WithoutASizeOfItsOwnTakesThePlaceOfAnAvatar) {
+    engine::World world;
+    engine::App& app = world.addApp({.name = "pictures", .seed = 1});
+    engine::App::Scope scope(app);
+    const std::string big =
+        app.single<images::DownloadedPictures>().keep(testing_support::pngHeader(400, 400)).picture;
+    engine::Element& downloaded = app.sceneRoot().createChild("Downloaded");
+    downloaded.setPicture(big);
+    engine::Element& painted = app.sceneRoot().createChild("Painted");
+    painted.setPicture("avatar_2");
+    engine::Vec2 downloadedBox, paintedBox;
+    for (const frontend::Placed& placed : frontend::layOutScene(app)) {
+        if (placed.element == &downloaded)
+            downloadedBox = placed.box;
+        if (placed.element == &painted)
+            paintedBox = placed.box;
+    }
+    EXPECT_GT(paintedBox.x, 0);
+    EXPECT_EQ(downloadedBox.x, paintedBox.x);
+    EXPECT_EQ(downloadedBox.y, paintedBox.y);
 }
 
 } // namespace
