@@ -3,6 +3,7 @@
 #include "transport/client_tls.h"
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/field.hpp>
@@ -139,7 +140,8 @@ void ImageFetch::readHeader() {
                 if (const auto* refused = std::get_if<std::string>(&next))
                     return self->fail("a redirect that cannot be followed: " + *refused);
                 self->url_ = std::get<ImageUrl>(std::move(next));
-                return self->hop();
+                // The next hop replaces this stream: not from inside its own completion.
+                return net::post(self->io_, [self] { self->hop(); });
             }
             if (status != 200)
                 return self->fail("the server answered " + std::to_string(status));
