@@ -1,6 +1,7 @@
 #include "account/picture_download.h"
 
 #include "core/game_manager.h"
+#include "core/text_fields.h"
 #include "platform/image_loader.h"
 
 #include "engine/app.h"
@@ -12,7 +13,10 @@ namespace {
 constexpr std::size_t kLoggedUrl = 200;
 
 void notShown(const std::string& url, const std::string& reason) {
-    const std::string shown = url.size() > kLoggedUrl ? url.substr(0, kLoggedUrl) + "…" : url;
+    // Another player's text: no control characters, so it stays one line.
+    std::string shown = plainText(url, kLoggedUrl);
+    if (shown.size() < url.size())
+        shown += "…";
     engine::Debug::LogWarning("The picture at " + shown + " is not shown (" + reason +
                               "); the usual picture stays in its place.");
 }

@@ -11,7 +11,7 @@ constexpr std::string_view kPrefix = "download:";
 
 } // namespace
 
-DownloadedPictures::Kept DownloadedPictures::keep(std::string bytes) {
+DownloadedPictures::Kept DownloadedPictures::keep(std::string bytes, std::string source) {
     const auto header = readImageHeader(bytes);
     if (const auto* refused = std::get_if<std::string>(&header))
         return {"", *refused};
@@ -22,7 +22,8 @@ DownloadedPictures::Kept DownloadedPictures::keep(std::string bytes) {
     }
     std::string picture = std::string(kPrefix) + std::to_string(++added_);
     bytes_ += bytes.size();
-    entries_.push_back({picture, std::move(bytes), std::get<ImageHeader>(header)});
+    entries_.push_back(
+        {picture, std::move(bytes), std::get<ImageHeader>(header), std::move(source)});
     return {picture, ""};
 }
 
@@ -33,6 +34,15 @@ const DownloadedPictures::Entry* DownloadedPictures::find(std::string_view pictu
         std::find_if(entries_.begin(), entries_.end(),
                      [picture](const Entry& entry) { return entry.picture == picture; });
     return found == entries_.end() ? nullptr : &*found;
+}
+
+const DownloadedPictures::Entry* DownloadedPictures::findSource(std::string_view source) const {
+    if (source.empty())
+        return nullptr;
+    const auto found =
+        std::find_if(entries_.rbegin(), entries_.rend(),
+                     [source](const Entry& entry) { return entry.source == source; });
+    return found == entries_.rend() ? nullptr : &*found;
 }
 
 bool DownloadedPictures::isDownloaded(std::string_view picture) {

@@ -22,6 +22,7 @@ class DownloadedPictures {
         std::string picture;
         std::string bytes;
         ImageHeader header;
+        std::string source; // the address they came from, when known
     };
 
     // The picture name `bytes` are now drawn under, or empty and why they are not kept (their
@@ -30,8 +31,10 @@ class DownloadedPictures {
         std::string picture;
         std::string reason;
     };
-    Kept keep(std::string bytes);
+    Kept keep(std::string bytes, std::string source = {});
     const Entry* find(std::string_view picture) const;
+    // The newest kept picture that came from `source`; none for an empty one.
+    const Entry* findSource(std::string_view source) const;
 
     // Whether `picture` is the name of a downloaded picture, kept or not.
     static bool isDownloaded(std::string_view picture);

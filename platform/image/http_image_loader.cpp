@@ -19,17 +19,27 @@ HttpImageLoader::~HttpImageLoader() {
 }
 
 void HttpImageLoader::LoadImage(const std::string& url, OnLoaded onLoaded, OnFailed onFailed) {
+    // A friends list opened again shows the same pictures: each address is fetched once while
+    // its picture is kept.
+    if (const auto* known = app_.single<images::DownloadedPictures>().findSource(url)) {
+        app_.post(
+            [watch = lifetime_.watch(), onLoaded = std::move(onLoaded), picture = known->picture] {
+                if (!watch.expired())
+                    onLoaded(picture);
+            });
+        return;
+    }
     // Runs on the main thread, in a later frame: a picture is made of the bytes only there.
-    auto answer = [&app = app_, watch = lifetime_.watch(), onLoaded = std::move(onLoaded),
+    auto answer = [&app = app_, watch = lifetime_.watch(), url, onLoaded = std::move(onLoaded),
                    onFailed = std::move(onFailed)](std::optional<std::string> body,
                                                    std::string reason) mutable {
-        app.post([&app, watch, onLoaded, onFailed, body = std::move(body),
+        app.post([&app, watch, url, onLoaded, onFailed, body = std::move(body),
                   reason = std::move(reason)]() mutable {
             if (watch.expired())
                 return;
             if (!body)
                 return onFailed(reason);
-            const auto kept = app.single<images::DownloadedPictures>().keep(std::move(*body));
+            const auto kept = app.single<images::DownloadedPictures>().keep(std::move(*body), url);
             if (kept.picture.empty())
                 return onFailed(kept.reason);
             onLoaded(kept.picture);

@@ -146,6 +146,11 @@ TEST(DownloadedPictures, KeepOnlyPicturesAndTheNewestWithinTheirBounds) {
     EXPECT_FALSE(DownloadedPictures::isDownloaded("avatar_3"));
     EXPECT_EQ(pictures.find(first)->bytes, pngHeader(3, 2));
     EXPECT_EQ(pictures.find(first)->header.width, 3);
+    const std::string fromA = pictures.keep(pngHeader(1, 1), "http://a/1.png").picture;
+    const std::string newerFromA = pictures.keep(pngHeader(2, 2), "http://a/1.png").picture;
+    EXPECT_EQ(pictures.findSource("http://a/1.png")->picture, newerFromA);
+    EXPECT_NE(fromA, newerFromA);
+    EXPECT_EQ(pictures.findSource(""), nullptr) << "bytes of no known address match none";
     std::string last;
     for (std::size_t i = 0; i < DownloadedPictures::kMaxPictures; ++i)
         last = pictures.keep(pngHeader(1, 1)).picture;

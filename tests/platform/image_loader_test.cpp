@@ -100,8 +100,10 @@ TEST_F(ImageLoaderTest, APngAndAJpegAreKeptWithTheirSizes) {
     EXPECT_EQ(entry->header.height, 100);
     const Loaded second = load(server.url("/me.jpg"));
     ASSERT_TRUE(second.picture) << second.reason.value_or("");
-    EXPECT_NE(*second.picture, *first.picture) << "each download is a picture of its own";
+    EXPECT_NE(*second.picture, *first.picture) << "each address is a picture of its own";
     EXPECT_EQ(kept(*second.picture)->header.kind, images::ImageKind::Jpeg);
+    EXPECT_EQ(load(server.url("/me.png")).picture, first.picture)
+        << "an address already downloaded is not fetched again";
 }
 
 TEST_F(ImageLoaderTest, RedirectsAreFollowedUpToTheLimit) {
@@ -158,7 +160,7 @@ TEST_F(ImageLoaderTest, WhatCannotBeShownIsRefusedWithAReason) {
 TEST_F(ImageLoaderTest, HttpsIsCheckedWithTheGamesAuthorities) {
     const std::string png = pngHeader(10, 10);
     auto& certificates = platform_tests::testCertificates();
-    PictureServer trusted({{"/me.png", served(png)}},
+    PictureServer trusted({{"/me.png", served(png)}, {"/other.png", served(png)}},
                           platform_tests::serverTls(certificates.good())->current());
     const Loaded shown = load(trusted.url("/me.png"));
     ASSERT_TRUE(shown.picture) << shown.reason.value_or("");
@@ -173,7 +175,7 @@ TEST_F(ImageLoaderTest, HttpsIsCheckedWithTheGamesAuthorities) {
         << refused.reason.value_or("");
 
     loader = std::make_unique<HttpImageLoader>(app, nullptr, limits);
-    const Loaded untrusted = load(trusted.url("/me.png"));
+    const Loaded untrusted = load(trusted.url("/other.png"));
     EXPECT_NE(untrusted.reason.value_or("").find("https is not available"), std::string::npos)
         << untrusted.reason.value_or("");
 }
