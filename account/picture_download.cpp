@@ -14,8 +14,9 @@ constexpr std::size_t kLoggedUrl = 200;
 
 void notShown(const std::string& url, const std::string& reason) {
     // Another player's text: no control characters, so it stays one line.
-    std::string shown = plainText(url, kLoggedUrl);
-    if (shown.size() < url.size())
+    const std::string plain = plainText(url, url.size());
+    std::string shown = plainText(plain, kLoggedUrl);
+    if (shown.size() < plain.size())
         shown += "…";
     engine::Debug::LogWarning("The picture at " + shown + " is not shown (" + reason +
                               "); the usual picture stays in its place.");
