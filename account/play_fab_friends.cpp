@@ -1,6 +1,7 @@
 #include "account/play_fab_friends.h"
 
 #include "account/friends_screen.h"
+#include "account/picture_download.h"
 #include "core/game_manager.h"
 #include "core/parse_int.h"
 #include "core/player_data.h"
@@ -69,14 +70,26 @@ void PlayFabFriends::friendRecordRead(int build, int index, const std::string& i
         return;
     screen->updateName(index, plainText(name->second.value, StaticStrings::longestPlayerName), id);
     const auto avatar = record.find("AvatarIndex");
+    if (avatar != record.end() && avatar->second.value == MyPlayerData::SocialAvatarIndex)
+        return showSocialPicture(build, index, record);
     const std::vector<Picture>* table = sceneAvatarTable();
     if (avatar == record.end() || !table)
         return;
-    // A picture from the social network ("fb") comes with that network; any index the table
-    // lacks keeps the template's picture.
+    // Any index the table lacks keeps the template's picture.
     const std::optional<std::int32_t> at = parseInt32(avatar->second.value);
     if (at && *at >= 0 && static_cast<std::size_t>(*at) < table->size())
         screen->updatePicture(index, (*table)[static_cast<std::size_t>(*at)]);
+}
+
+void PlayFabFriends::showSocialPicture(int build, int index, const UserData& record) {
+    // Without an address the template's picture stays.
+    const auto url = record.find(std::string(MyPlayerData::PlayerAvatarUrlKey));
+    if (url == record.end())
+        return;
+    downloadPicture(url->second.value, lifetime(), [this, build, index](const Picture& picture) {
+        if (build == builds_ && screen)
+            screen->updatePicture(index, picture);
+    });
 }
 
 void PlayFabFriends::statusReported(const std::string& id, int status) {

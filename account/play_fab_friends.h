@@ -33,6 +33,8 @@ class PlayFabFriends : public PlayFabPart {
   private:
     void friendsListed(const std::vector<FriendInfo>& friends);
     void friendRecordRead(int build, int index, const std::string& id, const UserData& record);
+    // The friend's social-network picture, downloaded from his record's address.
+    void showSocialPicture(int build, int index, const UserData& record);
     // Builds so far: the answers of an earlier one are late and change nothing.
     int builds_ = 0;
 };

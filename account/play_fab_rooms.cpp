@@ -2,6 +2,7 @@
 
 #include "account/connection_lost_window.h"
 #include "account/matchmaking_screen.h"
+#include "account/picture_download.h"
 
 #include "core/game_manager.h"
 #include "core/parse_int.h"
@@ -26,7 +27,6 @@ constexpr double kBotArrivalSpread = 0.9;
 constexpr double kRoomCreationPoll = 0.05;
 
 const std::string kLoggedTypeKey = "LoggedType";
-const std::string kSocialAvatar = "fb";
 const std::string kSocialLoggedType = "Facebook";
 const std::string kFallbackOpponentName = "Guest857643";
 
@@ -239,7 +239,7 @@ void PlayFabRooms::readOpponentRecord(const UserData& data, int slot, const std:
         GameManager::Instance().opponentsNames[slot] = *name;
     }
     const std::string* avatar = entry(data, std::string(MyPlayerData::AvatarIndexKey));
-    const bool fbAvatar = avatar && *avatar == kSocialAvatar;
+    const bool fbAvatar = avatar && *avatar == MyPlayerData::SocialAvatarIndex;
     int avatarIndex = 0;
     if (!fbAvatar) {
         // A record written by another client is not trusted: a bad index shows the first picture.
@@ -258,11 +258,22 @@ void PlayFabRooms::getOpponentData(const UserData& data, int index, bool fbAvata
     GameManager& game = GameManager::Instance();
     const std::string* name = entry(data, std::string(MyPlayerData::PlayerName));
     game.opponentsNames[index] = name ? *name : kFallbackOpponentName;
-    // Social-network pictures are not downloaded: such an opponent shows the table's first.
     const std::vector<Picture>& table = avatarTable();
     const std::size_t picture = fbAvatar ? 0 : static_cast<std::size_t>(avatarIndex);
     game.opponentsAvatars[index] = picture < table.size() ? table[picture] : Picture{};
-    playerJoined(index, id);
+    const std::string* url = entry(data, std::string(MyPlayerData::PlayerAvatarUrlKey));
+    if (!fbAvatar || !url)
+        return playerJoined(index, id);
+    // He joins once his picture is in, or has failed to come (the table's first picture stays);
+    // the download's time is bounded. A slot given to another player meanwhile keeps its own.
+    downloadPicture(
+        *url, lifetime(),
+        [this, index, id](const Picture& downloaded) {
+            if (GameManager::Instance().opponentsIDs[index] == id)
+                GameManager::Instance().opponentsAvatars[index] = downloaded;
+            playerJoined(index, id);
+        },
+        [this, index, id] { playerJoined(index, id); });
 }
 
 void PlayFabRooms::playerJoined(int index, const std::string& id) {

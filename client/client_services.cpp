@@ -3,6 +3,7 @@
 #include "core/static_strings.h"
 #include "online/room_event_stream.h"
 #include "platform/backend/http_backend_client.h"
+#include "platform/image/http_image_loader.h"
 #include "platform/realtime/ws_chat_client.h"
 #include "platform/realtime/ws_room_client.h"
 #include "platform/secret/open_credential_store.h"
@@ -146,9 +147,18 @@ std::variant<ServerAddress, std::string> parseServerAddress(std::string_view tex
     return ServerAddress{std::string(host), static_cast<std::uint16_t>(port), secure};
 }
 
-void ClientServices::provideCredentialStore(engine::App& app) {
+void ClientServices::provideDeviceServices(
+    engine::App& app, const std::optional<std::filesystem::path>& extraAuthorities) {
     app.provide<CredentialStore>(
         std::shared_ptr<CredentialStore>(openCredentialStore(app.log()).release()));
+    // Pictures come from wherever their players' social network keeps them, trusted as the
+    // game server is; without a TLS set-up only plain addresses can be fetched.
+    auto tls = transport::makeClientTls(extraAuthorities);
+    if (const auto* problem = std::get_if<std::string>(&tls))
+        app.log().warning("Pictures at https addresses cannot be shown: " + *problem +
+                          ". Check the certificate authorities given to the game.");
+    const auto* context = std::get_if<std::shared_ptr<transport::TlsContext>>(&tls);
+    app.provide<ImageLoader>(std::make_shared<HttpImageLoader>(app, context ? *context : nullptr));
 }
 
 ClientServices::Opened ClientServices::embedded(engine::App& app,
@@ -160,7 +170,7 @@ ClientServices::Opened ClientServices::embedded(engine::App& app,
     services->embedded_ = std::move(std::get<std::unique_ptr<EmbeddedServices>>(opened));
     services->embedded_->provideTo(app);
     services->embedded_->tickOn(app);
-    provideCredentialStore(app);
+    provideDeviceServices(app, std::nullopt);
     return services;
 }
 
@@ -188,7 +198,7 @@ ClientServices::remote(engine::App& app, const ServerAddress& server,
     app.provide<RoomClient>(room);
     app.single<RoomEventStream>().attach(*room);
     app.provide<ChatClient>(std::make_shared<WsChatClient>(endpoint));
-    provideCredentialStore(app);
+    provideDeviceServices(app, extraAuthorities);
     return std::unique_ptr<ClientServices>(new ClientServices());
 }
 

@@ -28,8 +28,9 @@ struct ServerAddress {
 std::variant<ServerAddress, std::string> parseServerAddress(std::string_view text);
 
 // The outside services of the game's App: the player backend, the room service and the chat
-// service, with the device's credential store. Either inside this process, serving from a
-// data folder (the embedded default), or those of a ludo-server. Must outlive the App.
+// service, with the device's credential store and picture loader. Either inside this process,
+// serving from a data folder (the embedded default), or those of a ludo-server. Must outlive the
+// App.
 class ClientServices {
   public:
     using Opened = std::variant<std::unique_ptr<ClientServices>, std::string>;
@@ -47,7 +48,10 @@ class ClientServices {
 
   private:
     ClientServices() = default;
-    static void provideCredentialStore(engine::App& app);
+    // The credential store and the picture loader, which do not depend on where the services
+    // run.
+    static void provideDeviceServices(engine::App& app,
+                                      const std::optional<std::filesystem::path>& extraAuthorities);
 
     std::unique_ptr<EmbeddedServices> embedded_; // empty with a ludo-server
 };

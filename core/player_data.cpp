@@ -19,7 +19,7 @@ const std::vector<Picture>* sceneAvatarTable() {
 namespace {
 
 Picture ownAvatar(const std::string& index, const GameManager& game) {
-    if (index == "fb")
+    if (index == MyPlayerData::SocialAvatarIndex)
         return game.facebookAvatar;
     const std::vector<Picture>* table = sceneAvatarTable();
     if (!table || table->empty()) {
@@ -113,7 +113,7 @@ UserDataEntries MyPlayerData::InitialUserData(bool fb) {
         {std::string(ChatsKey), ""},
         {std::string(EmojiKey), ""},
         {std::string(CoinsKey), std::to_string(coins)},
-        {std::string(AvatarIndexKey), fb ? "fb" : "0"},
+        {std::string(AvatarIndexKey), fb ? std::string(SocialAvatarIndex) : "0"},
         {std::string(GamesPlayedKey), "0"},
         {std::string(TwoPlayerWinsKey), "0"},
         {std::string(FourPlayerWinsKey), "0"},

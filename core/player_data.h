@@ -38,6 +38,10 @@ class MyPlayerData {
     static constexpr std::string_view ChatsKey = "Chats";
     static constexpr std::string_view EmojiKey = "Emoji";
     static constexpr std::string_view AvatarIndexKey = "AvatarIndex";
+    // The "AvatarIndex" of a player shown with his social-network picture.
+    static constexpr std::string_view SocialAvatarIndex = "fb";
+    // The address of that picture; not in every record.
+    static constexpr std::string_view PlayerAvatarUrlKey = "PlayerAvatarUrl";
     static constexpr std::string_view FortuneWheelLastFreeKey = "FortuneWheelLastFreeTime";
 
     // The placeholder that stands in before the first load: it has no map.

@@ -3,6 +3,7 @@
 #include "frontend/art/pictures.h"
 #include "frontend/render/element_look.h"
 #include "frontend/render/text_metrics.h"
+#include "platform/image/downloaded_pictures.h"
 
 #include <cmath>
 
@@ -15,13 +16,18 @@ constexpr float kFlat = 1e-4f;
 // Elements narrower than this hold icons or numbers, not text blocks: their texts break where
 // the surrounding panel's do.
 constexpr float kMinTextColumn = 160;
+constexpr std::string_view kAvatarPicture = "avatar_0";
 
 engine::Vec2 boxOf(const engine::Element& element, const Placed& placed) {
     const engine::Vec2 size = element.size();
     if (placed.sized)
         return size;
-    if (!placed.picture.empty() && placed.picture == element.picture())
+    if (!placed.picture.empty() && placed.picture == element.picture()) {
+        // A downloaded picture stands in for a player's painted avatar, whatever its pixels.
+        if (images::DownloadedPictures::isDownloaded(placed.picture))
+            return art::naturalSize(kAvatarPicture);
         return art::knows(placed.picture) ? art::naturalSize(placed.picture) : kUnknownPictureSize;
+    }
     if (placed.text.empty())
         return {};
     const engine::Vec2 text = estimatedTextBox(placed.text, placed.textHeight, placed.wrapWidth);

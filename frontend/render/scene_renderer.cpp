@@ -60,6 +60,7 @@ void SceneRenderer::draw(engine::App& app, const Viewport& viewport) {
     SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);
+    const auto& downloaded = app.single<images::DownloadedPictures>();
     const SDL_Rect area = designArea(viewport);
     SDL_RenderSetClipRect(renderer_, &area);
     for (const Placed& placed : layOutScene(app)) {
@@ -69,7 +70,7 @@ void SceneRenderer::draw(engine::App& app, const Viewport& viewport) {
             continue;
         const float shade = greyedOut(element) ? kGreyShade : toggleOff(element) ? kOffShade : 1;
         if (!placed.picture.empty())
-            drawPicture(placed, viewport,
+            drawPicture(placed, viewport, downloaded,
                         {channel(color.r * shade), channel(color.g * shade),
                          channel(color.b * shade), channel(color.a)});
         if (isInputField(element))
@@ -80,13 +81,14 @@ void SceneRenderer::draw(engine::App& app, const Viewport& viewport) {
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void SceneRenderer::drawPicture(const Placed& placed, const Viewport& viewport, SDL_Color color) {
+void SceneRenderer::drawPicture(const Placed& placed, const Viewport& viewport,
+                                const images::DownloadedPictures& downloaded, SDL_Color color) {
     if (placed.box.x <= 0 || placed.box.y <= 0)
         return;
     const FrameOnWindow place{placed.frame, viewport};
     SDL_Texture* texture =
         pictures_.get(placed.picture, pixels(placed.box.x, placed.frame.xLength(), viewport),
-                      pixels(placed.box.y, placed.frame.yLength(), viewport));
+                      pixels(placed.box.y, placed.frame.yLength(), viewport), downloaded);
     const float fill = placed.element->fillAmount();
     if (!texture)
         drawRoundedBox(renderer_, place, placed.box, color);

@@ -27,7 +27,8 @@ class SceneRenderer {
     void draw(engine::App& app, const Viewport& viewport);
 
   private:
-    void drawPicture(const Placed& placed, const Viewport& viewport, SDL_Color color);
+    void drawPicture(const Placed& placed, const Viewport& viewport,
+                     const images::DownloadedPictures& downloaded, SDL_Color color);
     void drawText(const Placed& placed, const Viewport& viewport, Uint8 shade, Uint8 alpha);
     void drawFieldText(const Placed& placed, const Viewport& viewport, Uint8 alpha);
 

@@ -10,6 +10,7 @@
 #include "server/realtime/room_hub.h"
 
 #include "tests/support/fake_backend.h"
+#include "tests/support/picture_bytes.h"
 #include "tests/support/signed_in_client.h"
 
 #include "engine/app.h"
@@ -250,6 +251,49 @@ TEST_F(PlayFabRoomsTest, OpponentRecordsFillTheSlotOrLeaveItUncounted) {
         b.room->LeaveRoom();
         world.advance(1.0);
     }
+}
+
+// A social-network picture that cannot be had: he still counts, shown with the first picture.
+// One that arrives after he left, his slot taken by another, leaves the newcomer's picture.
+TEST_F(PlayFabRoomsTest, AFailedOrLateOpponentPictureStillCountsTheArrival) {
+    const std::size_t first =
+        addClients({"AAAA000000000001", "BBBB000000000002", "CCCC000000000003"});
+    Client& a = client(first);
+    Client& b = client(first + 1);
+    Client& c = client(first + 2);
+    // The screen frees the slot of one who leaves.
+    a.withScreen();
+    const auto social = [](const std::string& url) {
+        return userData({{"LoggedType", "Facebook"},
+                         {"PlayerName", "Bo"},
+                         {"AvatarIndex", "fb"},
+                         {"PlayerAvatarUrl", url}});
+    };
+    a.backend->setUserData(b.id, social("https://pictures.test/gone.png"));
+    a.play(MyGameType::FourPlayer, 500);
+    enterRoom(a);
+    b.play(MyGameType::FourPlayer, 500);
+    enterRoom(b);
+    world.advance(1.0);
+    EXPECT_EQ(a.game().currentPlayersCount, 2);
+    EXPECT_EQ(a.game().opponentsAvatars[0], "avatar0");
+    EXPECT_TRUE(a.app.log().contains("The picture at https://pictures.test/gone.png is not shown"));
+    b.room->LeaveRoom();
+    world.advance(1.0);
+
+    a.backend->setUserData(b.id, social("https://pictures.test/late.png"));
+    a.pictures->serve("https://pictures.test/late.png", testing_support::pngHeader(10, 10));
+    a.pictures->delay = 2.0;
+    b.play(MyGameType::FourPlayer, 500);
+    enterRoom(b);
+    world.advance(0.5);
+    b.room->LeaveRoom();
+    world.advance(0.3);
+    c.play(MyGameType::FourPlayer, 500);
+    enterRoom(c);
+    world.advance(2.0);
+    ASSERT_EQ(a.game().opponentsIDs[0], c.id);
+    EXPECT_EQ(a.game().opponentsAvatars[0], "avatar2") << "the newcomer keeps his own picture";
 }
 
 TEST_F(PlayFabRoomsTest, TheIssuedTokenConnectsAndIsKept) {

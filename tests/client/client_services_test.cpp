@@ -1,10 +1,16 @@
 // The game's way to a ludo-server: which addresses it accepts (TLS anywhere, plain only to this
-// computer), and the checks that stop it at start with the reason a player reads.
+// computer), the checks that stop it at start with the reason a player reads, and the picture
+// loader it gives the game.
 
 #include "client/client_services.h"
 
+#include "platform/image/downloaded_pictures.h"
+#include "platform/image_loader.h"
+#include "tests/platform/client_requests.h"
+#include "tests/platform/picture_server.h"
 #include "tests/platform/scripted_server.h"
 #include "tests/platform/tls_setup.h"
+#include "tests/support/picture_bytes.h"
 #include "tests/support/test_certificates.h"
 
 #include "engine/app.h"
@@ -141,6 +147,27 @@ TEST_F(RemoteServicesTest, AServerWithAVerifiedCertificateStartsTheGame) {
     platform_tests::ScriptedServer server("", serving(made.good()));
     const std::string port = std::to_string(server.port());
     EXPECT_EQ(start("https://localhost:" + port, made.authority()), std::nullopt);
+}
+
+TEST_F(RemoteServicesTest, PicturesAreFetchedTrustingTheAuthoritiesGivenForTheServer) {
+    TestCertificates& made = platform_tests::testCertificates();
+    platform_tests::ScriptedServer server("", serving(made.good()));
+    ASSERT_EQ(start("https://localhost:" + std::to_string(server.port()), made.authority()),
+              std::nullopt);
+    const std::string png = testing_support::pngHeader(20, 20);
+    platform_tests::PictureServer pictures({{"/me.png", {200, "image/png", png, "", {}}}},
+                                           serving(made.good()));
+    std::optional<std::string> shown;
+    {
+        engine::App::Scope scope(app);
+        app.service<ImageLoader>().LoadImage(
+            pictures.url("/me.png"), [&shown](const std::string& picture) { shown = picture; },
+            [](const std::string& reason) { ADD_FAILURE() << reason; });
+    }
+    ASSERT_TRUE(platform_tests::runUntil(world, [&] { return shown.has_value(); }));
+    const auto* kept = app.single<images::DownloadedPictures>().find(*shown);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->bytes, png);
 }
 
 TEST_F(RemoteServicesTest, APlainServerGivenAsHttpsIsNamedAsNotServingTls) {

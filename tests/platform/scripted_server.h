@@ -1,15 +1,10 @@
 #pragma once
 
-#include "transport/stream.h"
-
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
+#include "tests/platform/loopback_server.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace platform_tests {
 
@@ -29,22 +24,16 @@ class ScriptedServer {
                             Afterwards afterwards = Afterwards::KeepOpen);
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
-    ~ScriptedServer();
 
-    std::uint16_t port() const { return port_; }
+    std::uint16_t port() const { return server_.port(); }
 
   private:
     struct Connection;
-    void accept();
 
-    boost::asio::io_context io_;
-    boost::asio::ip::tcp::acceptor acceptor_;
-    std::uint16_t port_ = 0;
-    std::string reply_;
-    std::shared_ptr<transport::TlsContext> tls_;
-    Afterwards afterwards_;
-    std::vector<std::shared_ptr<Connection>> connections_;
-    std::thread thread_;
+    const std::string reply_;
+    const Afterwards afterwards_;
+    // Declared last: it serves with the fields above.
+    LoopbackServer server_;
 };
 
 } // namespace platform_tests

@@ -8,6 +8,7 @@
 #include "platform/realtime/in_process_room_client.h"
 #include "server/realtime/room_hub.h"
 #include "tests/support/fake_backend.h"
+#include "tests/support/fake_image_loader.h"
 
 #include "engine/app.h"
 #include "engine/behaviour.h"
@@ -59,8 +60,10 @@ struct SignedInClient {
                    engine::SceneBuilder match = {})
         : app(world.addApp({.name = playerId, .seed = seed})),
           backend(std::make_shared<FakeBackend>(app)),
-          room(std::make_shared<InProcessRoomClient>(app, hub)), id(playerId) {
+          room(std::make_shared<InProcessRoomClient>(app, hub)),
+          pictures(std::make_shared<FakeImageLoader>(app)), id(playerId) {
         app.provide<BackendClient>(backend);
+        app.provide<ImageLoader>(pictures);
         app.provide<RoomClient>(room);
         app.single<RoomEventStream>().attach(*room);
         app.registerScene("MenuScene", [this, menu = std::move(menu)](engine::Element& root) {
@@ -95,6 +98,7 @@ struct SignedInClient {
     engine::App& app;
     std::shared_ptr<FakeBackend> backend;
     std::shared_ptr<InProcessRoomClient> room;
+    std::shared_ptr<FakeImageLoader> pictures;
     std::string id;
     PlayFabManager* manager = nullptr;
     int menuLoads = 0;

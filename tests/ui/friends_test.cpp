@@ -7,6 +7,7 @@
 #include "platform/chat_client.h"
 #include "social/facebook_friends_menu.h"
 #include "social/friend_name.h"
+#include "tests/support/picture_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ using menu_testing::MenuTest;
 const std::string kA = "AAAA000000000001";
 const std::string kB = "BBBB000000000002";
 const std::string kC = "CCCC000000000003";
+const std::string kD = "DDDD000000000004";
 const std::string kList = "FriendsMenu/List/";
 const std::string kInvitation = "InvitationDialog/";
 
@@ -98,8 +100,42 @@ TEST_F(FriendsTest, TheListShowsNamesAsTheyArriveCutWhenLongAndTheStatusLive) {
     EXPECT_EQ(a.text(entry(0) + "/StatusText"), "Offline");
 
     // A report for an id this client does not follow is no business of his.
-    a.inScope([&] { a.manager->friends.statusReported("DDDD000000000004", 2); });
+    a.inScope([&] { a.manager->friends.statusReported(kD, 2); });
     EXPECT_EQ(a.game().friendsStatuses.size(), 2u);
+}
+
+TEST_F(FriendsTest, SocialNetworkPicturesAreDownloadedAndAFailedOneKeepsTheTemplate) {
+    addClients({kA});
+    MenuClient& a = client(0);
+    befriend(a, {kB, kC, kD});
+    const std::string png = testing_support::pngHeader(100, 100);
+    const auto social = [](const std::string& name, const std::string& url) {
+        return testing_support::userData(
+            {{"PlayerName", name}, {"AvatarIndex", "fb"}, {"PlayerAvatarUrl", url}});
+    };
+    a.backend->setUserData(kB, social("Bea", "https://pictures.test/b.png"));
+    a.backend->setUserData(kC, social("Cal", "https://pictures.test/c.png"));
+    // Without an address there is nothing to download.
+    a.backend->setUserData(
+        kD, testing_support::userData({{"PlayerName", "Dee"}, {"AvatarIndex", "fb"}}));
+    a.pictures->serve("https://pictures.test/b.png", png);
+    a.pictures->delay = 1.0;
+    openFriends(a);
+    const std::string templatePicture = a.element(entry(1) + "/Avatar/FriendAvatar").picture();
+    EXPECT_EQ(a.element(entry(0) + "/Avatar/FriendAvatar").picture(), templatePicture)
+        << "the template's picture until the download is in";
+
+    world.advance(1.0);
+    const Picture shown = a.element(entry(0) + "/Avatar/FriendAvatar").picture();
+    const auto* kept = a.app.single<images::DownloadedPictures>().find(shown);
+    ASSERT_NE(kept, nullptr) << shown;
+    EXPECT_EQ(kept->bytes, png);
+    EXPECT_EQ(a.element(entry(1) + "/Avatar/FriendAvatar").picture(), templatePicture);
+    EXPECT_EQ(a.element(entry(2) + "/Avatar/FriendAvatar").picture(), templatePicture);
+    EXPECT_TRUE(a.app.log().contains("The picture at https://pictures.test/c.png is not shown "
+                                     "(the server answered 404)"));
+    EXPECT_EQ(a.pictures->asked, (std::vector<std::string>{"https://pictures.test/b.png",
+                                                           "https://pictures.test/c.png"}));
 }
 
 TEST_F(FriendsTest, TheFilterIgnoresCaseAndKeepsNamelessEntriesHidden) {

@@ -1,11 +1,16 @@
 #include "tests/ui/menu_fixture.h"
 
 #include "core/static_strings.h"
+#include "match/player_avatar_controller.h"
 #include "platform/clipboard.h"
+#include "platform/image/downloaded_pictures.h"
+#include "scenes/game_scene.h"
+#include "tests/support/picture_bytes.h"
 #include "ui/control_avatars.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <string>
@@ -81,6 +86,46 @@ TEST_F(MatchmakingTest, TwoPlayersChoosingTheSameTableMeetAndBothLoadTheMatch) {
     world.advance(5.0);
     EXPECT_EQ(a.gameSceneLoads, 1);
     EXPECT_EQ(b.gameSceneLoads, 1);
+}
+
+TEST_F(MatchmakingTest, AnOpponentsSocialPictureIsDownloadedBeforeHeCountsAndShownInTheMatch) {
+    addClients({"AAAA000000000001", "BBBB000000000002"}, kCoins, buildGameScene);
+    MenuClient& a = client(0);
+    MenuClient& b = client(1);
+    const std::string url = "https://pictures.test/b.png";
+    const std::string png = testing_support::pngHeader(200, 200);
+    a.backend->setUserData(b.id, testing_support::userData({{"LoggedType", "Facebook"},
+                                                            {"PlayerName", "Bea"},
+                                                            {"AvatarIndex", "fb"},
+                                                            {"PlayerAvatarUrl", url}}));
+    a.pictures->serve(url, png);
+    a.pictures->delay = 1.0;
+    choosePublicTable(a, 2);
+    world.advance(1.0);
+    choosePublicTable(b, 2);
+    ASSERT_TRUE(runUntil([&] { return a.pictures->asked.size() == 1; }, 3.0));
+    world.advance(0.5);
+    EXPECT_EQ(a.game().currentPlayersCount, 1) << "he counts once his picture is in";
+    EXPECT_FALSE(a.shown(kCanvas + "Oppo0/Avatar"));
+
+    ASSERT_TRUE(runUntil([&] { return a.shown(kCanvas + "Oppo0/Avatar"); }, 2.0));
+    const Picture picture = a.element(kCanvas + "Oppo0/Avatar/Image").picture();
+    const auto* kept = a.app.single<images::DownloadedPictures>().find(picture);
+    ASSERT_NE(kept, nullptr) << picture;
+    EXPECT_EQ(kept->bytes, png);
+    EXPECT_EQ(a.game().currentPlayersCount, 2);
+
+    ASSERT_TRUE(runUntil([&] { return a.inGame() && b.inGame(); }, 5.0));
+    world.advance(1.0);
+    const auto& seats = a.game().playerObjects;
+    const auto seat =
+        std::find_if(seats.begin(), seats.end(), [&](const auto& s) { return s->id == b.id; });
+    ASSERT_NE(seat, seats.end());
+    EXPECT_EQ((*seat)->avatar, picture);
+    ASSERT_TRUE((*seat)->AvatarObject);
+    const auto* status = (*seat)->AvatarObject->get<PlayerAvatarController>();
+    ASSERT_TRUE(status && status->Avatar);
+    EXPECT_EQ(status->Avatar->picture(), picture) << "his seat shows it";
 }
 
 TEST_F(MatchmakingTest, AloneInATwoSeatRoomABotTakesTheSeatAndTheMatchLoads) {
