@@ -4,7 +4,7 @@
 #   scripts/install-deps.sh tests   that, plus what the tests need
 set -euo pipefail
 
-game_packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libsodium-dev libunistring-dev libboost-dev libssl-dev ca-certificates nlohmann-json3-dev libsecret-1-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core)
+game_packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libsodium-dev libunistring-dev libboost-dev libssl-dev ca-certificates nlohmann-json3-dev zlib1g-dev libsecret-1-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core)
 test_packages=(openssl libgtest-dev libgmock-dev clang-format clang-14 libclang-rt-14-dev libbenchmark-dev dbus-daemon gnome-keyring xvfb xauth xdotool xclip)
 
 case "${1:-game}" in
