@@ -37,6 +37,7 @@ struct HttpServerOptions {
     // The certificate every connection is served with (HTTPS, and secure WebSocket through the
     // upgrade hook); null: plain.
     std::shared_ptr<transport::ServerTls> tls;
+    std::string serverName = "ludo-server"; // the Server header of every answer
 };
 
 // What a service answers: every request read whole, and the refusals of those that were not.

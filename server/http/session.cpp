@@ -211,7 +211,7 @@ bool Session::takenForUpgrade(Request& request) {
 
 void Session::send(Response response, bool keepAlive) {
     response_ = std::move(response);
-    response_.set(http::field::server, "ludo-server");
+    response_.set(http::field::server, settings_->serverName);
     response_.keep_alive(keepAlive);
     stream_.tcp().expires_after(settings_->timeout);
     http::async_write(stream_, response_,

@@ -40,6 +40,7 @@ struct SessionSettings {
     // Where the handler is called: password hashing and database writes wait there, not on the
     // IO threads that relay rooms and chat.
     boost::asio::thread_pool::executor_type work;
+    std::string serverName; // the Server header of every answer
 };
 
 // One client connection: reads a request, answers it, and reads the next while the client
