@@ -22,7 +22,7 @@ void addDemoPeople(People& people, ProviderStore& store) {
             ids[i] = found->first.id;
             continue;
         }
-        const auto added = people.signUp(kDemo[i].name, email, kDemoPassword, nowMs);
+        const auto added = people.signUp(kDemo[i].name, email, kDemoPassword, "", nowMs);
         if (const auto* problem = std::get_if<std::string>(&added))
             throw std::runtime_error("could not add the demo person " + email + ": " + *problem);
         ids[i] = std::get<std::int64_t>(added);

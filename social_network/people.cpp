@@ -34,12 +34,11 @@ std::string retryText(std::int64_t waitMs) {
 
 People::People(ProviderStore& store, PeopleLimits limits)
     : store_(store), limits_(limits), perAccountAndAddress_(limits.perAccountAndAddress),
-      perAddress_(limits.perAddress) {}
+      perAddress_(limits.perAddress), signUps_(limits.signUpsPerAddress) {}
 
-std::variant<std::int64_t, std::string> People::signUp(const std::string& name,
-                                                       const std::string& email,
-                                                       const std::string& password,
-                                                       std::int64_t nowMs) {
+std::variant<std::int64_t, std::string>
+People::signUp(const std::string& name, const std::string& email, const std::string& password,
+               const std::string& address, std::int64_t nowMs) {
     if (const auto problem = nameProblem(name))
         return *problem;
     if (!isValidEmailAddress(email))
@@ -47,6 +46,9 @@ std::variant<std::int64_t, std::string> People::signUp(const std::string& name,
     if (password.size() < kMinPasswordLength || password.size() > kMaxPasswordLength)
         return "Choose a password of " + std::to_string(kMinPasswordLength) + " to " +
                std::to_string(kMaxPasswordLength) + " characters.";
+    if (const std::int64_t waitMs = signUps_.take(address, nowMs))
+        return "Too many new accounts from your address: try again in " +
+               std::to_string(waitMs / 60000 + 1) + " minutes.";
     const std::optional<std::string> hash =
         backend::secrets::hashPassword(password, limits_.fastHashing);
     if (!hash)

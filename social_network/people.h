@@ -21,6 +21,8 @@ struct PeopleLimits {
     // Failed log-ins allowed per account and address, and per address alone.
     backend::ThrottleRule perAccountAndAddress{5, std::chrono::minutes(15)};
     backend::ThrottleRule perAddress{50, std::chrono::minutes(15)};
+    // New accounts per address, so that one client cannot fill the disk.
+    backend::ThrottleRule signUpsPerAddress{10, std::chrono::hours(1)};
     std::chrono::hours sessionLifetime{24 * 7};
     bool fastHashing = false; // the lowest argon2id cost, for tests only
 };
@@ -38,10 +40,12 @@ class People {
     // `store` must outlive it.
     People(ProviderStore& store, PeopleLimits limits);
 
-    // The new person, or what is wrong in one sentence for the sign-up page.
+    // The new person, or what is wrong in one sentence for the sign-up page; `address` is the
+    // client's, for the rate limit (empty: not limited).
     std::variant<std::int64_t, std::string> signUp(const std::string& name,
                                                    const std::string& email,
-                                                   const std::string& password, std::int64_t nowMs);
+                                                   const std::string& password,
+                                                   const std::string& address, std::int64_t nowMs);
     // The person, or why not; `address` is the client's, for the rate limit.
     std::variant<std::int64_t, std::string> logIn(const std::string& email,
                                                   const std::string& password,
@@ -56,6 +60,7 @@ class People {
     PeopleLimits limits_;
     backend::AttemptThrottle perAccountAndAddress_;
     backend::AttemptThrottle perAddress_;
+    backend::AttemptThrottle signUps_;
 };
 
 } // namespace social_network

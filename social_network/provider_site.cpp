@@ -99,6 +99,14 @@ std::int64_t ProviderSite::now() const {
         .count();
 }
 
+void ProviderSite::purgeNowAndThen() {
+    constexpr std::int64_t kPurgeEveryMs = 10 * 60 * 1000;
+    const std::int64_t nowMs = now();
+    std::int64_t last = lastPurgeMs_.load();
+    if (nowMs - last >= kPurgeEveryMs && lastPurgeMs_.compare_exchange_strong(last, nowMs))
+        store_.purgeExpired(nowMs);
+}
+
 std::string ProviderSite::formToken(std::optional<std::string_view> cookie) {
     return cookie && cookie->size() == 43 ? std::string(*cookie) : oauth::newSecretValue();
 }
@@ -117,6 +125,7 @@ std::string ProviderSite::sessionCookie(const std::string& value, bool clear) co
 
 Response ProviderSite::handle(const Request& request, const std::string& address) {
     try {
+        purgeNowAndThen();
         const std::string_view target = view(request.target());
         const std::size_t question = target.find('?');
         Call call{request, address, std::string(target.substr(0, question)), {}, {}, {}, {}, {}};
@@ -202,8 +211,8 @@ Response ProviderSite::signUpPage(Call& call) {
         return htmlAnswer(
             pages::signUp(csrf, {"The form expired: send it again.", ""}, name, email),
             http::status::forbidden);
-    const auto signedUp =
-        people_.signUp(name, email, std::string(field(call.form, "password").value_or("")), now());
+    const auto signedUp = people_.signUp(
+        name, email, std::string(field(call.form, "password").value_or("")), call.address, now());
     if (const auto* problem = std::get_if<std::string>(&signedUp))
         return htmlAnswer(pages::signUp(csrf, {*problem, ""}, name, email),
                           http::status::bad_request);

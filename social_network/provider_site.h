@@ -7,6 +7,7 @@
 #include "social_network/people.h"
 #include "social_network/provider_store.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -51,6 +52,9 @@ class ProviderSite {
     backend::web::Response discovery() const;
 
     std::int64_t now() const;
+    // Expired sessions, codes and tokens leave the database every few minutes, on whichever
+    // request comes then.
+    void purgeNowAndThen();
     // Before logging in, a form's CSRF token is also in a cookie of its own (double submit):
     // the one the browser holds, or a new one.
     static std::string formToken(std::optional<std::string_view> cookie);
@@ -63,6 +67,7 @@ class ProviderSite {
     People people_;
     AuthorizationServer authorization_;
     GraphApi graph_;
+    std::atomic<std::int64_t> lastPurgeMs_{0};
 };
 
 // The answer to a request the HTTP layer refused before reading it whole.
