@@ -5,6 +5,8 @@
 #include "social_network/oauth_checks.h"
 #include "tests/platform/raw_http.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_certificates.h"
+#include "transport/client_tls.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -282,6 +284,32 @@ TEST_F(SocialProcessTest, LogInsAreRateLimitedAndADeclinedConsentGoesBackToTheGa
     // Logged out, the game's sign-in goes through the log-in page and back.
     const RawReply toLogIn = call("GET", authorizeQuery());
     EXPECT_EQ(toLogIn.header("Location").rfind("/login?next=%2Foauth%2Fauthorize", 0), 0u);
+}
+
+TEST(SocialProcessTlsTest, OverTlsCookiesAreSecureAndAddressesHttps) {
+    testing_support::TestCertificates certificates;
+    testing_support::TempDir folder;
+    ServerProcess process(LUDO_SOCIAL_BINARY,
+                          {"--listen", "127.0.0.1:0", "--data", (folder.path() / "data").string(),
+                           "--tls-cert", certificates.good().certificate.string(), "--tls-key",
+                           certificates.good().key.string()},
+                          folder.path() / "social.log");
+    auto trusted = transport::makeClientTls(certificates.authority());
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<transport::TlsContext>>(trusted));
+    const auto call = [&](const std::string& target) {
+        RawConnection connection(process.port(),
+                                 std::get<std::shared_ptr<transport::TlsContext>>(trusted));
+        EXPECT_EQ(connection.handshakeFailure(), "");
+        connection.send("GET " + target +
+                        " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        return connection.receive();
+    };
+    const RawReply page = call("/login");
+    EXPECT_EQ(page.status, 200u);
+    EXPECT_NE(page.header("Set-Cookie").find("; Secure"), std::string::npos);
+    const auto discovery = nlohmann::json::parse(call("/.well-known/openid-configuration").body);
+    EXPECT_EQ(discovery["issuer"].get<std::string>().rfind("https://127.0.0.1:", 0), 0u);
+    EXPECT_EQ(process.terminate(), 0);
 }
 
 } // namespace
