@@ -39,24 +39,10 @@ bool isWebLink(std::string_view link) {
     return link.rfind("https://", 0) == 0 || link.rfind("http://", 0) == 0;
 }
 
-} // namespace
-
-GraphAnswer graphError(int status, std::string_view message, int code) {
-    return {status,
-            {{"error", {{"message", message}, {"type", "OAuthException"}, {"code", code}}}}};
-}
-
-GraphApi::GraphApi(ProviderStore& store, std::string publicUrl)
-    : store_(store), publicUrl_(std::move(publicUrl)) {}
-
-std::string GraphApi::pictureUrl(std::int64_t person) const {
-    return publicUrl_ + "/picture/" + std::to_string(person) + ".png";
-}
-
 // The fields asked of a person, unknown ones left out.
-static std::variant<nlohmann::json, GraphAnswer> describe(const GraphApi& graph,
-                                                          const Person& person, const Grant& grant,
-                                                          std::string_view fieldsText) {
+std::variant<nlohmann::json, GraphAnswer> describe(const GraphApi& graph, const Person& person,
+                                                   const Grant& grant,
+                                                   std::string_view fieldsText) {
     const auto parsed = parseGraphFields(fieldsText);
     if (const auto* problem = std::get_if<std::string>(&parsed))
         return graphError(400, *problem);
@@ -73,6 +59,20 @@ static std::variant<nlohmann::json, GraphAnswer> describe(const GraphApi& graph,
             described["picture"] = pictureOf(graph.pictureUrl(person.id), field);
     }
     return described;
+}
+
+} // namespace
+
+GraphAnswer graphError(int status, std::string_view message, int code) {
+    return {status,
+            {{"error", {{"message", message}, {"type", "OAuthException"}, {"code", code}}}}};
+}
+
+GraphApi::GraphApi(ProviderStore& store, std::string publicUrl)
+    : store_(store), publicUrl_(std::move(publicUrl)) {}
+
+std::string GraphApi::pictureUrl(std::int64_t person) const {
+    return publicUrl_ + "/picture/" + std::to_string(person) + ".png";
 }
 
 GraphAnswer GraphApi::me(const Grant& grant, const FormFields& query) {
