@@ -24,3 +24,26 @@ function(expect_refused runner case)
   cmake_language(CALL ${runner} 2 ${arguments})
   expect_refusal("${part}")
 endfunction()
+
+# Runs `program` (named `name` in a failure) with the arguments after `expected_status`, which
+# must end with that status; leaves its `out` and `err` to the caller.
+function(run_expecting program name expected_status)
+  execute_process(COMMAND ${program} ${ARGN} TIMEOUT 20
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status STREQUAL expected_status)
+    message(FATAL_ERROR "${name} ${ARGN}\n  exit status ${status}, wanted ${expected_status}\n"
+                        "  stdout: ${out}\n  stderr: ${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+# The `out` of a --help run names every one of the arguments (flags, signals, defaults).
+function(expect_help_names)
+  foreach(name ${ARGN})
+    string(FIND "${out}" "${name}" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "--help does not explain ${name}:\n${out}")
+    endif()
+  endforeach()
+endfunction()

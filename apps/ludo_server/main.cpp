@@ -6,6 +6,7 @@
 #include "apps/flag_table.h"
 #include "server/backend/backend_service.h"
 #include "server/http/http_server.h"
+#include "server/http/router.h"
 #include "server/ws/realtime_service.h"
 #include "transport/server_tls.h"
 
@@ -28,31 +29,8 @@ namespace {
 
 using backend::web::LogLevel;
 
-// One line on standard error per call, whole, with the UTC time; called from every IO thread.
-void writeLog(LogLevel level, const std::string& line) {
-    static std::mutex mutex;
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-        1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char stamp[96];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, int(millis));
-    const char* name = level == LogLevel::Info      ? "info"
-                       : level == LogLevel::Warning ? "warning"
-                                                    : "error";
-    std::lock_guard lock(mutex);
-    std::cerr << stamp << ' ' << name << ' ' << line << '\n' << std::flush;
-}
-
-std::string endpointText(const boost::asio::ip::tcp::endpoint& endpoint) {
-    const std::string address = endpoint.address().to_string();
-    return (endpoint.address().is_v6() ? "[" + address + "]" : address) + ":" +
-           std::to_string(endpoint.port());
-}
+constexpr auto writeLog = backend::web::writeToStandardError;
+using backend::web::endpointText;
 
 std::string usage() {
     std::string text = kServerUsage;
@@ -198,7 +176,7 @@ int main(int argc, char** argv) {
     serverOptions.tls = tls;
     std::optional<backend::web::HttpServer> server;
     try {
-        server.emplace(service.backend(), serverOptions);
+        server.emplace(backend::web::backendHandlers(service.backend(), writeLog), serverOptions);
     } catch (const std::runtime_error& failure) {
         std::cerr << "ludo-server: " << failure.what() << '\n';
         stopRealtime(*realtime);

@@ -1,5 +1,6 @@
 #include "server_flags.h"
 
+#include "apps/endpoint_value.h"
 #include "apps/flag_table.h"
 #include "apps/flag_values.h"
 
@@ -85,27 +86,6 @@ used, 2 when an argument is missing or malformed.
 
 namespace {
 
-std::optional<net::ip::tcp::endpoint> parseEndpoint(std::string_view text) {
-    const auto colon = text.rfind(':');
-    if (colon == std::string_view::npos)
-        return std::nullopt;
-    std::string_view host = text.substr(0, colon);
-    const std::string_view portText = text.substr(colon + 1);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-    unsigned port = 0;
-    const auto [end, error] =
-        std::from_chars(portText.data(), portText.data() + portText.size(), port);
-    if (error != std::errc() || end != portText.data() + portText.size() || portText.empty() ||
-        port > 65535)
-        return std::nullopt;
-    boost::system::error_code bad;
-    const net::ip::address address = net::ip::make_address(std::string(host), bad);
-    if (bad)
-        return std::nullopt;
-    return net::ip::tcp::endpoint(address, static_cast<unsigned short>(port));
-}
-
 // Letters, digits and dashes: a GUID or a shorter name.
 bool isRealtimeAppId(std::string_view app) {
     return !app.empty() && app.size() <= 64 && std::all_of(app.begin(), app.end(), [](char c) {
@@ -183,7 +163,7 @@ ParsedFlags serverFlags(const flag_table::GivenFlags& given, const ServerFlags& 
     if (!data || data->empty())
         return std::string("--data DIR is missing: say which folder holds the backend's data");
     flags.data = std::string(*data);
-    const auto endpoint = parseEndpoint(listen.value_or("127.0.0.1:7350"));
+    const auto endpoint = flag_values::parseEndpoint(listen.value_or("127.0.0.1:7350"));
     if (!endpoint)
         return "--listen wants ADDR:PORT such as 127.0.0.1:7350, not '" +
                std::string(listen->substr(0, 60)) + "'";

@@ -93,17 +93,7 @@ int latestVersion() {
 void migrate(sqlite::Database& db, int upTo) {
     db.defineFunction("ludo_email_key", &emailKey);
     refuseUnknown(db.userVersion());
-    while (db.userVersion() < upTo) {
-        sqlite::Transaction transaction(db);
-        // Read again under the lock: another process may have migrated meanwhile.
-        const int version = db.userVersion();
-        refuseUnknown(version);
-        if (version >= upTo)
-            break;
-        db.execute(kSteps[static_cast<std::size_t>(version)]);
-        db.setUserVersion(version + 1);
-        transaction.commit();
-    }
+    sqlite::applySteps(db, kSteps, upTo);
 }
 
 } // namespace backend::schema

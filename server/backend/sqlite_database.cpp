@@ -209,4 +209,16 @@ void Transaction::commit() {
     open_ = false;
 }
 
+void applySteps(Database& db, std::span<const char* const> steps, int upTo) {
+    while (db.userVersion() < upTo) {
+        Transaction transaction(db);
+        const int version = db.userVersion();
+        if (version >= upTo)
+            break;
+        db.execute(steps[static_cast<std::size_t>(version)]);
+        db.setUserVersion(version + 1);
+        transaction.commit();
+    }
+}
+
 } // namespace backend::sqlite

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -95,5 +96,10 @@ class Transaction {
     Database& db_;
     bool open_ = true;
 };
+
+// Applies the numbered schema steps a database lacks, up to `upTo`: step n brings version n-1
+// to n, recorded in PRAGMA user_version; each step in its own transaction, the version read
+// again under the lock since another process may have migrated meanwhile.
+void applySteps(Database& db, std::span<const char* const> steps, int upTo);
 
 } // namespace backend::sqlite

@@ -13,12 +13,12 @@ constexpr std::chrono::seconds kStopGrace{3};
 
 } // namespace
 
-HttpServer::HttpServer(Backend& backend, HttpServerOptions options)
-    : io_(std::max(1, options.threads)), work_(std::size_t(std::max(1, options.backendThreads))) {
+HttpServer::HttpServer(HttpHandlers handlers, HttpServerOptions options)
+    : io_(std::max(1, options.threads)), work_(std::size_t(std::max(1, options.workThreads))) {
     ServerLog log = options.log ? options.log : [](LogLevel, const std::string&) {};
-    settings_ = std::make_shared<SessionSettings>(
-        SessionSettings{Router(backend, log), log, options.timeout, std::move(options.upgrade),
-                        work_.get_executor()});
+    settings_ = std::make_shared<SessionSettings>(SessionSettings{
+        std::move(handlers.handle), std::move(handlers.refuse), log, options.timeout,
+        std::move(options.upgrade), work_.get_executor(), std::move(options.serverName)});
     listener_ =
         std::make_shared<Listener>(io_, options.endpoint, settings_, options.maxConnections,
                                    options.maxConnectionsPerAddress, std::move(options.tls));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "server/backend/backend.h"
 #include "server/http/listener.h"
+#include "server/http/messages.h"
 #include "server/http/server_log.h"
 #include "server/http/session.h"
 #include "transport/server_tls.h"
@@ -23,8 +23,9 @@ namespace backend::web {
 struct HttpServerOptions {
     boost::asio::ip::tcp::endpoint endpoint{boost::asio::ip::make_address_v4("127.0.0.1"), 7350};
     int threads = 4;
-    // Threads that call the Backend, apart from the IO threads.
-    int backendThreads = 8;
+    // Threads that run the handler (hashing passwords, writing the database), apart from the IO
+    // threads.
+    int workThreads = 8;
     // Connections beyond these are told so and closed as soon as they are accepted: in all,
     // and from one client address (so that one client cannot lock the others out).
     std::size_t maxConnections = 1024;
@@ -36,14 +37,21 @@ struct HttpServerOptions {
     // The certificate every connection is served with (HTTPS, and secure WebSocket through the
     // upgrade hook); null: plain.
     std::shared_ptr<transport::ServerTls> tls;
+    std::string serverName = "ludo-server"; // the Server header of every answer
 };
 
-// The backend's HTTP+JSON server: listens, and answers on `threads` IO threads of its own.
+// What a service answers: every request read whole, and the refusals of those that were not.
+struct HttpHandlers {
+    RequestHandler handle;
+    RefusalWriter refuse;
+};
+
+// An HTTP server: listens, and answers with `handlers` on `threads` IO threads of its own.
 class HttpServer {
   public:
     // Binds, listens and starts serving; throws std::runtime_error when it cannot listen.
-    // `backend` must outlive the server.
-    HttpServer(Backend& backend, HttpServerOptions options);
+    // Whatever the handlers use must outlive the server.
+    HttpServer(HttpHandlers handlers, HttpServerOptions options);
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
     ~HttpServer();

@@ -70,7 +70,7 @@ transport::Stream Listener::streamOf(tcp::socket socket) const {
 void Listener::turnAway(tcp::socket socket, http::status status, std::string message) {
     // Not counted among the sessions: it ends by itself once the refusal is written.
     std::make_shared<Session>(streamOf(std::move(socket)), settings_, std::nullopt)
-        ->turnAway(errorResponse(status, ErrorCode::LimitExceeded, message));
+        ->turnAway(settings_->refuse(status, message));
 }
 
 void Listener::accept() {

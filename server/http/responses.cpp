@@ -62,4 +62,11 @@ Response errorResponse(http::status status, ErrorCode code, std::string_view mes
     return jsonResponse(status, wire::errorAnswerText(code, message));
 }
 
+Response refusalResponse(http::status status, std::string_view message) {
+    const bool invalid = status == http::status::bad_request ||
+                         status == http::status::request_header_fields_too_large;
+    return errorResponse(status, invalid ? ErrorCode::InvalidRequest : ErrorCode::LimitExceeded,
+                         message);
+}
+
 } // namespace backend::web

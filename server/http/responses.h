@@ -2,27 +2,13 @@
 
 #include "server/backend/backend.h"
 
-#include <boost/beast/core/string.hpp>
-#include <boost/beast/http/message.hpp>
-#include <boost/beast/http/status.hpp>
-#include <boost/beast/http/string_body.hpp>
+#include "server/http/messages.h"
 
 #include <nlohmann/json.hpp>
 
 #include <string_view>
 
 namespace backend::web {
-
-using Request = boost::beast::http::request<boost::beast::http::string_body>;
-using Response = boost::beast::http::response<boost::beast::http::string_body>;
-
-// Beast 1.74 speaks boost::string_view; our code speaks std::string_view.
-inline std::string_view view(boost::beast::string_view text) {
-    return {text.data(), text.size()};
-}
-inline boost::beast::string_view beastView(std::string_view text) {
-    return {text.data(), text.size()};
-}
 
 // The HTTP status that goes with each error code (docs/PROTOCOL.md).
 boost::beast::http::status statusFor(ErrorCode code);
@@ -33,5 +19,8 @@ Response dataResponse(const nlohmann::json& data);
 Response errorResponse(const Error& error);
 // {"error": ...} with a status of the transport's own (404, 405, 413, 415, 431, 500).
 Response errorResponse(boost::beast::http::status status, ErrorCode code, std::string_view message);
+// A request the transport refused before reading it whole: too large or too many connections
+// are over a limit, anything else is not a valid request.
+Response refusalResponse(boost::beast::http::status status, std::string_view message);
 
 } // namespace backend::web

@@ -138,4 +138,13 @@ Response Router::route(const Request& request, const std::string& address) const
     return handler->second(body, Caller{ticket, address});
 }
 
+HttpHandlers backendHandlers(Backend& backend, ServerLog log) {
+    Router router(
+        backend, log ? std::move(log) : [](LogLevel, const std::string&) {});
+    return {[router = std::move(router)](const Request& request, const std::string& address) {
+                return router.handle(request, address);
+            },
+            refusalResponse};
+}
+
 } // namespace backend::web

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/backend/backend.h"
+#include "server/http/http_server.h"
 #include "server/http/responses.h"
 #include "server/http/server_log.h"
 #include "wire/backend_operations.h"
@@ -41,5 +42,8 @@ class Router {
     ServerLog log_;
     std::map<std::string, Handler, std::less<>> handlers_;
 };
+
+// The backend's HTTP+JSON service for an HttpServer; `backend` must outlive the server.
+HttpHandlers backendHandlers(Backend& backend, ServerLog log);
 
 } // namespace backend::web

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <boost/asio/ip/tcp.hpp>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -19,5 +21,12 @@ using ServerLog = std::function<void(LogLevel level, const std::string& line)>;
 std::string printable(std::string_view text, std::size_t limit);
 // The path of a request target as a log line shows it: no query, bounded, printable.
 std::string logPath(std::string_view target);
+
+// The sink of the servers run as programs: one line on standard error per call, whole, with
+// the UTC time; safe from every IO thread.
+void writeToStandardError(LogLevel level, const std::string& line);
+
+// "127.0.0.1:7350" or "[::1]:7350", as listening lines and log lines show an address.
+std::string endpointText(const boost::asio::ip::tcp::endpoint& endpoint);
 
 } // namespace backend::web

@@ -162,7 +162,7 @@ void Session::answer(Request request) {
     // The guard keeps the IO threads running until the answer is back on the strand.
     net::post(settings_->work, [self = shared_from_this(), request = std::move(request),
                                 guard = net::make_work_guard(stream_.get_executor())]() mutable {
-        Response response = self->settings_->router.handle(request, self->address_);
+        Response response = self->settings_->handle(request, self->address_);
         response.version(request.version());
         net::dispatch(self->stream_.get_executor(),
                       [self, response = std::move(response), keepAlive = request.keep_alive(),
@@ -175,17 +175,16 @@ void Session::answer(Request request) {
 void Session::refuse(beast::error_code error) {
     if (error == http::error::body_limit) {
         refused_ = true;
-        return send(errorResponse(http::status::payload_too_large, ErrorCode::LimitExceeded,
-                                  "The request body is over " +
-                                      std::to_string(wire::kMaxRequestBody) + " bytes."),
+        return send(settings_->refuse(http::status::payload_too_large,
+                                      "The request body is over " +
+                                          std::to_string(wire::kMaxRequestBody) + " bytes."),
                     false);
     }
     if (error == http::error::header_limit) {
         refused_ = true;
-        return send(errorResponse(http::status::request_header_fields_too_large,
-                                  ErrorCode::InvalidRequest,
-                                  "The request header is over " +
-                                      std::to_string(wire::kMaxRequestHeader) + " bytes."),
+        return send(settings_->refuse(http::status::request_header_fields_too_large,
+                                      "The request header is over " +
+                                          std::to_string(wire::kMaxRequestHeader) + " bytes."),
                     false);
     }
     // A connection closed between requests, cut mid-request, timed out or stopped needs no
@@ -193,9 +192,10 @@ void Session::refuse(beast::error_code error) {
     if (isHttpParseError(error) && error != http::error::end_of_stream &&
         error != http::error::partial_message) {
         refused_ = true;
-        return send(errorResponse(http::status::bad_request, ErrorCode::InvalidRequest,
-                                  "The request is not valid HTTP/1.1 (" + error.message() + ")."),
-                    false);
+        return send(
+            settings_->refuse(http::status::bad_request,
+                              "The request is not valid HTTP/1.1 (" + error.message() + ")."),
+            false);
     }
     close();
 }
@@ -211,7 +211,7 @@ bool Session::takenForUpgrade(Request& request) {
 
 void Session::send(Response response, bool keepAlive) {
     response_ = std::move(response);
-    response_.set(http::field::server, "ludo-server");
+    response_.set(http::field::server, settings_->serverName);
     response_.keep_alive(keepAlive);
     stream_.tcp().expires_after(settings_->timeout);
     http::async_write(stream_, response_,

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "server/http/connection_quota.h"
-#include "server/http/responses.h"
-#include "server/http/router.h"
+#include "server/http/messages.h"
 #include "server/http/server_log.h"
 #include "transport/stream.h"
 
@@ -31,15 +30,17 @@ struct UpgradeHook {
 
 // What every connection of one server shares.
 struct SessionSettings {
-    Router router;
+    RequestHandler handle;
+    RefusalWriter refuse;
     ServerLog log;
     // For reading a whole request (an idle keep-alive connection included) and for writing
     // an answer.
     std::chrono::milliseconds timeout;
     std::optional<UpgradeHook> upgrade; // none: upgrades are answered as any other request
-    // Where the Backend is called: password hashing and database writes wait there, not on the
+    // Where the handler is called: password hashing and database writes wait there, not on the
     // IO threads that relay rooms and chat.
     boost::asio::thread_pool::executor_type work;
+    std::string serverName; // the Server header of every answer
 };
 
 // One client connection: reads a request, answers it, and reads the next while the client

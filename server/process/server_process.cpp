@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr std::string_view kListening = "ludo-server listening on ";
+// Every server program says "<program> listening on ADDR:PORT" once it listens.
+constexpr std::string_view kListening = " listening on ";
 
 // Reads from `fd` until a whole line has come, the deadline passes or the writer closes.
 std::string readLine(int fd, std::chrono::steady_clock::time_point deadline) {
@@ -71,11 +72,11 @@ ServerProcess::ServerProcess(const std::filesystem::path& binary,
     // The server writes nothing more to its standard output; closing our end costs it nothing.
     ::close(out[0]);
     const auto colon = line.rfind(':');
-    if (!line.starts_with(kListening) || colon == std::string::npos) {
+    if (line.find(kListening) == std::string::npos || colon == std::string::npos) {
         ::kill(pid_, SIGKILL);
         waitForExit();
-        throw std::runtime_error("ludo-server did not start (it said \"" + line + "\"; see " +
-                                 logFile.string() + ")");
+        throw std::runtime_error(binary.filename().string() + " did not start (it said \"" + line +
+                                 "\"; see " + logFile.string() + ")");
     }
     port_ = static_cast<std::uint16_t>(std::stoi(line.substr(colon + 1)));
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-// ludo-server run as a child process, for the programs that test and measure it from outside:
-// the crash test and the load benchmark.
+// A server program (ludo-server, ludo-social) run as a child process, for the programs that
+// test and measure it from outside: the crash tests and the load benchmark.
 class ServerProcess {
   public:
     // Starts `binary` with `arguments` (which should ask for --listen 127.0.0.1:0), its standard

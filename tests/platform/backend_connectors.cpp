@@ -1,5 +1,7 @@
 #include "tests/platform/backend_connectors.h"
 
+#include "server/http/router.h"
+
 #include <stdexcept>
 #include <variant>
 
@@ -20,7 +22,8 @@ HttpConnector::HttpConnector(backend::web::HttpServerOptions options) {
         std::lock_guard lock(logMutex_);
         log_.push_back(line);
     };
-    server_ = std::make_unique<backend::web::HttpServer>(service_.backend(), std::move(options));
+    server_ = std::make_unique<backend::web::HttpServer>(
+        backend::web::backendHandlers(service_.backend(), options.log), std::move(options));
 }
 
 std::vector<std::string> HttpConnector::logLines() const {

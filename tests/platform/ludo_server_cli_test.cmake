@@ -4,28 +4,18 @@
 #   cmake -DLUDO_SERVER=<path of ludo-server> -DOPENSSL=<path of openssl> -DWORK_DIR=<scratch folder>
 #         -P ludo_server_cli_test.cmake
 
+include(${CMAKE_CURRENT_LIST_DIR}/../cli_checks.cmake)
+
 function(run_server expected_status)
-  execute_process(COMMAND ${LUDO_SERVER} ${ARGN} TIMEOUT 20
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status STREQUAL expected_status)
-    message(FATAL_ERROR "ludo-server ${ARGN}\n  exit status ${status}, wanted ${expected_status}\n"
-                        "  stdout: ${out}\n  stderr: ${err}")
-  endif()
+  run_expecting(${LUDO_SERVER} ludo-server ${expected_status} ${ARGN})
   set(out "${out}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)
 endfunction()
 
-include(${CMAKE_CURRENT_LIST_DIR}/../cli_checks.cmake)
-
 run_server(0 --help)
-foreach(flag --data --listen --title --realtime-app --chat-app --app-version --threads --heartbeat
-             --hash-threads --account-failures --address-failures --new-accounts
-             --max-connections-per-address --tls-cert --tls-key 1011 1012 --help SIGTERM SIGHUP)
-  string(FIND "${out}" "${flag}" found)
-  if(found EQUAL -1)
-    message(FATAL_ERROR "--help does not explain ${flag}:\n${out}")
-  endif()
-endforeach()
+expect_help_names(--data --listen --title --realtime-app --chat-app --app-version --threads --heartbeat
+                  --hash-threads --account-failures --address-failures --new-accounts
+                  --max-connections-per-address --tls-cert --tls-key 1011 1012 --help SIGTERM SIGHUP)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
