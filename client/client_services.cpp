@@ -170,7 +170,8 @@ ClientServices::Opened ClientServices::embedded(engine::App& app,
         return *problem;
     std::unique_ptr<ClientServices> services(new ClientServices());
     services->embedded_ = std::move(std::get<std::unique_ptr<EmbeddedServices>>(opened));
-    if (const std::string& problem = services->embedded_->socialNetworkProblem(); !problem.empty()) {
+    if (const std::string& problem = services->embedded_->socialNetworkProblem();
+        !problem.empty()) {
         const engine::App::Scope current(app);
         engine::Debug::LogWarning(problem);
     }

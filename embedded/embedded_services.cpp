@@ -55,11 +55,17 @@ EmbeddedServices::Opened EmbeddedServices::open(const std::filesystem::path& dat
     auto started = embedded_social::start(dataDir, std::string(build_settings::socialClientId));
     if (auto* problem = std::get_if<std::string>(&started))
         socialProblem = "Signing in with the social network is not available: its service in "
-                        "the game did not start (" + *problem + "). The other ways to sign in "
+                        "the game did not start (" +
+                        *problem +
+                        "). The other ways to sign in "
                         "work.";
     else
         social = std::move(std::get<std::unique_ptr<social_network::ProviderService>>(started));
-    auto opened = backend::BackendService::open(dataDir, kTitleId);
+    backend::ServiceOptions options;
+    if (social)
+        options.backend.socialTokenCheck = std::make_shared<embedded_social::ProviderTokenCheck>(
+            social->site(), std::string(build_settings::socialClientId));
+    auto opened = backend::BackendService::open(dataDir, kTitleId, std::move(options));
     if (auto* problem = std::get_if<std::string>(&opened))
         return "The game's services did not start: " + *problem +
                ". Check that the game may write to " + dataDir.string() +
@@ -72,8 +78,8 @@ EmbeddedServices::Opened EmbeddedServices::open(const std::filesystem::path& dat
 
 EmbeddedServices::EmbeddedServices(std::unique_ptr<social_network::ProviderService> social,
                                    std::unique_ptr<backend::BackendService> owned)
-    : social_(std::move(social)), owned_(std::move(owned)), backend_(owned_->backend()), rooms_(roomServiceOf(backend_)),
-      chat_(chatServiceOf(backend_)) {}
+    : social_(std::move(social)), owned_(std::move(owned)), backend_(owned_->backend()),
+      rooms_(roomServiceOf(backend_)), chat_(chatServiceOf(backend_)) {}
 
 EmbeddedServices::EmbeddedServices(backend::Backend& players)
     : backend_(players), rooms_(roomServiceOf(players)), chat_(chatServiceOf(players)) {}

@@ -41,8 +41,8 @@ Started startOn(const std::filesystem::path& folder, const std::string& clientId
     options.server.serverName = "ludo-social";
     // The backend in this process asks the provider directly, never with the client's secret,
     // so a fresh one each run serves.
-    options.site.client = {clientId,
-                           social_network::oauth::secretDigest(social_network::oauth::newSecretValue())};
+    options.site.client = {
+        clientId, social_network::oauth::secretDigest(social_network::oauth::newSecretValue())};
     return social_network::ProviderService::start(folder, std::move(options));
 }
 
@@ -64,6 +64,18 @@ Started start(const std::filesystem::path& dataDir, const std::string& clientId)
             rememberPort(folder, port);
     }
     return started;
+}
+
+backend::SocialTokenVerdict ProviderTokenCheck::check(const std::string& token) {
+    using backend::SocialTokenVerdict;
+    const std::optional<social_network::Grant> grant = site_.liveToken(token);
+    if (!grant)
+        return SocialTokenVerdict::refused("the token is expired or unknown");
+    if (grant->client != clientId_)
+        return SocialTokenVerdict::refused("the token was issued to another client");
+    if (!social_network::oauth::hasScope(grant->scopes, "public_profile"))
+        return SocialTokenVerdict::refused("the token does not grant public_profile");
+    return SocialTokenVerdict::accepted(std::to_string(grant->person));
 }
 
 } // namespace embedded_social

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/backend/social_token_check.h"
 #include "social_network/provider_service.h"
 
 #include <cstdint>
@@ -22,5 +23,20 @@ using Started = std::variant<std::unique_ptr<social_network::ProviderService>, s
 // players' records name it, so they stay good from one run to the next), or at any free port
 // when that one is taken, which is then remembered. `clientId` is the game's.
 Started start(const std::filesystem::path& dataDir, const std::string& clientId);
+
+// The backend's check of a token against the provider in the same process: what its
+// introspection would say, without the round trip.
+class ProviderTokenCheck : public backend::SocialTokenCheck {
+  public:
+    // `site` must outlive the check's use.
+    ProviderTokenCheck(social_network::ProviderSite& site, std::string clientId)
+        : site_(site), clientId_(std::move(clientId)) {}
+
+    backend::SocialTokenVerdict check(const std::string& token) override;
+
+  private:
+    social_network::ProviderSite& site_;
+    std::string clientId_;
+};
 
 } // namespace embedded_social
