@@ -1,5 +1,8 @@
 #include "autoplay/client_autoplay.h"
 
+#include "autoplay/presses.h"
+#include "autoplay/social_autoplay.h"
+
 #include "core/game_manager.h"
 #include "match/game_gui_controller.h"
 #include "online/room_identities.h"
@@ -16,8 +19,6 @@ namespace autoplay {
 
 namespace {
 
-constexpr double kReactMin = 0.4;
-constexpr double kReactMax = 1.2;
 // A private room's creator waits this long for more players once two are in.
 constexpr double kPrivateWaitSeconds = 8.0;
 // The friends list is given this long for its names and statuses to come in; with nobody
@@ -27,16 +28,6 @@ constexpr double kListSettleSeconds = 2.0;
 // before the list is read with the names it has.
 constexpr double kListNamesLimitSeconds = 60.0;
 constexpr double kChallengePauseSeconds = 5.0;
-
-engine::Element* within(const char* screen, const char* name) {
-    engine::Element* parent = engine::App::current().find(screen);
-    return parent ? parent->findDeep(name) : nullptr;
-}
-
-bool shown(const char* name) {
-    const engine::Element* element = engine::App::current().find(name);
-    return element && element->activeInHierarchy();
-}
 
 int ownCoins() {
     return GameManager::Instance().myPlayerData->GetCoins();
@@ -55,6 +46,19 @@ const char* tableButton(TableKind table) {
 }
 
 } // namespace
+
+bool ClientAutoplay::finished() const {
+    if (failure_)
+        return true;
+    const SocialAutoplay* steps = social();
+    if (steps && steps->failure())
+        return true;
+    return played_ >= games && menuReached_ && !friendsToRead() && (!steps || steps->menuDone());
+}
+
+const SocialAutoplay* ClientAutoplay::social() const {
+    return element().get<SocialAutoplay>();
+}
 
 void ClientAutoplay::Update() {
     if (finished() || pending_)
@@ -77,28 +81,29 @@ void ClientAutoplay::after(std::function<void()> act) {
 }
 
 bool ClientAutoplay::canClick(const char* screen, const char* name) const {
-    const engine::Element* element = within(screen, name);
-    const engine::Button* button = element ? element->get<engine::Button>() : nullptr;
-    return button && button->canBeClicked();
+    return usable(screen, name) != nullptr;
 }
 
 void ClientAutoplay::click(const char* screen, const char* name) {
-    // The moment has come: the screen may have changed meanwhile.
-    if (!canClick(screen, name))
-        return;
-    within(screen, name)->get<engine::Button>()->Click();
+    press(screen, name);
 }
 
 void ClientAutoplay::signIn() {
+    const SocialAutoplay* steps = social();
+    if (steps && steps->signIn)
+        return; // the social button is pressed instead
     if (canClick("LoginCanvas", "GuestLoginButton"))
         after([this] { click("LoginCanvas", "GuestLoginButton"); });
 }
 
 void ClientAutoplay::menu() {
+    menuReached_ = true;
     if (inGame_) {
         reportGame();
         return;
     }
+    if (const SocialAutoplay* steps = social(); steps && !steps->menuDone())
+        return;
     if (shown("Dialog")) {
         const GameManager& game = GameManager::Instance();
         failure_ = "Not enough coins for the table: the balance is " + std::to_string(ownCoins()) +
@@ -199,6 +204,8 @@ void ClientAutoplay::match() {
     engine::Element* found = app().sceneRoot().findDeep("GameGUIController");
     const GameGUIController* controller = found ? found->get<GameGUIController>() : nullptr;
     if (!controller || !controller->FinishWindowActive || !canClick("Results", "LeaveButton"))
+        return;
+    if (const SocialAutoplay* steps = social(); steps && !steps->resultsDone())
         return;
     current_.seats = static_cast<int>(controller->playerObjects.size());
     const auto& placed = controller->playersFinished;

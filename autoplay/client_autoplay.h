@@ -9,6 +9,8 @@
 
 namespace autoplay {
 
+class SocialAutoplay;
+
 // The kind of table the player asks for in the menu.
 enum class TableKind { TwoPlayers, FourPlayers, Private };
 
@@ -55,8 +57,8 @@ class ClientAutoplay : public engine::Behaviour {
     // Told each game when the player is back in the menu after it.
     std::function<void(const GameReport&)> onGameDone;
 
-    // Every game played, or the run cannot go on (see failure).
-    bool finished() const { return (played_ >= games && !friendsToRead()) || failure_.has_value(); }
+    // Every game played and the menu's other steps done, or the run cannot go on (see failure).
+    bool finished() const;
     // Why the run stopped early: what happened and what to do.
     const std::optional<std::string>& failure() const { return failure_; }
 
@@ -64,6 +66,9 @@ class ClientAutoplay : public engine::Behaviour {
     void Update() override;
 
   private:
+    // The social-network steps beside this player, when it has them (a SocialAutoplay on the
+    // same element).
+    const SocialAutoplay* social() const;
     // Does `act` after a person's delay; one step at a time.
     void after(std::function<void()> act);
     // Clicks the button `name` inside the element `screen`, if a person could.
@@ -92,6 +97,7 @@ class ClientAutoplay : public engine::Behaviour {
     }
 
     bool pending_ = false;
+    bool menuReached_ = false;
     int played_ = 0;
     std::optional<std::string> failure_;
     // The game under way: seen in the match scene, its result taken from the results window.

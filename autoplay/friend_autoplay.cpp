@@ -1,5 +1,7 @@
 #include "autoplay/friend_autoplay.h"
 
+#include "autoplay/presses.h"
+
 #include "match/game_gui_controller.h"
 #include "match/player_info_controller.h"
 
@@ -10,26 +12,6 @@
 #include <algorithm>
 
 namespace autoplay {
-
-namespace {
-
-constexpr double kReactMin = 0.4;
-constexpr double kReactMax = 1.2;
-
-engine::Button* usable(const char* screen, const char* name) {
-    engine::Element* parent = engine::App::current().find(screen);
-    engine::Element* element = parent ? parent->findDeep(name) : nullptr;
-    engine::Button* button = element ? element->get<engine::Button>() : nullptr;
-    return button && button->canBeClicked() ? button : nullptr;
-}
-
-// Presses the button if a person still could: the screen may have changed during the delay.
-void press(const char* screen, const char* name) {
-    if (engine::Button* button = usable(screen, name))
-        button->Click();
-}
-
-} // namespace
 
 GameGUIController* FriendAutoplay::match() {
     engine::Element* found = app().activeScene() == "GameScene"
