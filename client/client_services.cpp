@@ -14,7 +14,6 @@
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -32,20 +31,6 @@ namespace beast = boost::beast;
 constexpr std::size_t kMaxAddressLength = 300;
 constexpr std::size_t kMaxHostLength = 253;
 constexpr auto kReachTimeout = std::chrono::seconds(5);
-
-// Whether `host` names this computer beyond doubt: "localhost", 127.0.0.0/8 or ::1 (also as an
-// IPv4-mapped IPv6 address). Any other name could resolve to another computer.
-bool isLoopback(std::string_view host) {
-    if (boost::algorithm::iequals(host, "localhost"))
-        return true;
-    boost::system::error_code notAddress;
-    const asio::ip::address address = asio::ip::make_address(std::string(host), notAddress);
-    if (notAddress)
-        return false;
-    if (address.is_v6() && address.to_v6().is_v4_mapped())
-        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).is_loopback();
-    return address.is_loopback();
-}
 
 std::string addressOf(const ServerAddress& server) {
     return ServerEndpoint(server.host, server.port).address();
@@ -139,7 +124,7 @@ std::variant<ServerAddress, std::string> parseServerAddress(std::string_view tex
         port < 1 || port > 65535)
         return std::string("the server's port must be a number from 1 to 65535");
     // Anyone between the game and another computer could read the password or change the game.
-    if (!secure && !isLoopback(host))
+    if (!secure && !transport::isLoopbackHost(host))
         return "a server on another computer is reached over TLS only: give https://" +
                std::string(text) +
                " (plain http:// or a bare HOST:PORT is for this computer: localhost, "

@@ -2,7 +2,7 @@
 // the bounds of the App's downloaded pictures.
 #include "platform/image/downloaded_pictures.h"
 #include "platform/image/image_header.h"
-#include "platform/image/image_url.h"
+#include "platform/web/web_url.h"
 #include "tests/support/picture_bytes.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 namespace {
 
 using namespace images;
+using namespace web;
 using testing_support::jpegHeader;
 using testing_support::pngHeader;
 
@@ -70,7 +71,7 @@ TEST(ImageHeader, ReadsTheSizeOrSaysWhyNot) {
     }
 }
 
-TEST(ImageUrl, ReadsHttpAndHttpsAddressesOnly) {
+TEST(WebUrl, ReadsHttpAndHttpsAddressesOnly) {
     const struct {
         const char* text;
         const char* read; // the address as fetched, or empty when refused
@@ -100,9 +101,9 @@ TEST(ImageUrl, ReadsHttpAndHttpsAddressesOnly) {
         {"http://host/\n", "", "control"},
     };
     for (const auto& row : cases) {
-        const auto parsed = parseImageUrl(row.text);
+        const auto parsed = parseWebUrl(row.text);
         if (*row.read) {
-            const auto* url = std::get_if<ImageUrl>(&parsed);
+            const auto* url = std::get_if<WebUrl>(&parsed);
             ASSERT_NE(url, nullptr) << row.text << ": " << std::get<std::string>(parsed);
             EXPECT_EQ(url->text(), row.read) << row.text;
         } else {
@@ -111,13 +112,12 @@ TEST(ImageUrl, ReadsHttpAndHttpsAddressesOnly) {
             EXPECT_NE(reason->find(row.reason), std::string::npos) << row.text << ": " << *reason;
         }
     }
-    EXPECT_FALSE(std::holds_alternative<ImageUrl>(
-        parseImageUrl("http://host/" + std::string(kMaxUrlLength, 'a'))));
+    EXPECT_FALSE(std::holds_alternative<WebUrl>(
+        parseWebUrl("http://host/" + std::string(kMaxUrlLength, 'a'))));
 }
 
-TEST(ImageUrl, RedirectsResolveAgainstTheAddressTheyCameFrom) {
-    const ImageUrl from =
-        std::get<ImageUrl>(parseImageUrl("https://pics.example:8443/u/7/me.png?s=1"));
+TEST(WebUrl, RedirectsResolveAgainstTheAddressTheyCameFrom) {
+    const WebUrl from = std::get<WebUrl>(parseWebUrl("https://pics.example:8443/u/7/me.png?s=1"));
     const struct {
         const char* location;
         const char* to;
@@ -131,7 +131,7 @@ TEST(ImageUrl, RedirectsResolveAgainstTheAddressTheyCameFrom) {
     };
     for (const auto& row : cases) {
         const auto resolved = resolveRedirect(from, row.location);
-        const auto* url = std::get_if<ImageUrl>(&resolved);
+        const auto* url = std::get_if<WebUrl>(&resolved);
         EXPECT_EQ(url ? url->text() : "", row.to) << row.location;
     }
 }

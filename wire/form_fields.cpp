@@ -1,8 +1,8 @@
-#include "social_network/form_fields.h"
+#include "wire/form_fields.h"
 
 #include <cctype>
 
-namespace social_network {
+namespace forms {
 
 namespace {
 
@@ -114,4 +114,4 @@ std::optional<std::string_view> field(const FormFields& fields, std::string_view
     return found->second;
 }
 
-} // namespace social_network
+} // namespace forms
