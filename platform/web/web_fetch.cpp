@@ -100,10 +100,9 @@ void WebFetch::send() {
     outgoing_.set(http::field::user_agent, "ludo-zorvi");
     for (const auto& [name, value] : request_.headers)
         outgoing_.insert(name, value);
-    if (!request_.body.empty()) {
+    if (!request_.contentType.empty())
         outgoing_.set(http::field::content_type, request_.contentType);
-        outgoing_.body() = request_.body;
-    }
+    outgoing_.body() = request_.body;
     outgoing_.keep_alive(false);
     outgoing_.prepare_payload();
     http::async_write(*stream_, outgoing_,

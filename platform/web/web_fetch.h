@@ -40,7 +40,7 @@ struct FetchRequest {
     WebUrl url;
     // Besides Host and User-Agent, which every request carries.
     std::vector<std::pair<std::string, std::string>> headers;
-    // Sent with `contentType` when not empty.
+    // The body, under the Content-Type `contentType` when one is given.
     std::string body;
     std::string contentType;
     // What the answer is called in reasons: "no picture within 10000 ms".
