@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 // What browsers and the game send as name=value pairs: form bodies and query strings
 // (application/x-www-form-urlencoded), and the Cookie header.
@@ -28,6 +30,9 @@ FormFields parseCookies(std::string_view header);
 // Percent-encodes everything but unreserved characters, for the query strings and forms either
 // end builds.
 std::string formEncode(std::string_view text);
+
+// The pairs as a form body or query string, in their order: "a=1&b=two%20words".
+std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& pairs);
 
 // The value of `name`, or nothing.
 std::optional<std::string_view> field(const FormFields& fields, std::string_view name);

@@ -11,8 +11,8 @@ extern char** environ;
 namespace social {
 
 std::variant<pid_t, std::string> openBrowser(const std::string& program, const std::string& url) {
-    std::vector<char*> arguments{const_cast<char*>(program.c_str()),
-                                 const_cast<char*>(url.c_str()), nullptr};
+    std::vector<char*> arguments{const_cast<char*>(program.c_str()), const_cast<char*>(url.c_str()),
+                                 nullptr};
     pid_t child = -1;
     const int error =
         posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ);

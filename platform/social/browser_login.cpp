@@ -17,14 +17,12 @@ constexpr const char* kRedirectPath = "/ludo-zorvi/login";
 
 } // namespace
 
-void BrowserLogin::start(boost::asio::io_context& io, Setup setup, GameShown gameShown,
-                         Done done) {
+void BrowserLogin::start(boost::asio::io_context& io, Setup setup, GameShown gameShown, Done done) {
     std::make_shared<BrowserLogin>(io, std::move(setup), std::move(gameShown), std::move(done))
         ->begin();
 }
 
-BrowserLogin::BrowserLogin(boost::asio::io_context& io, Setup setup, GameShown gameShown,
-                           Done done)
+BrowserLogin::BrowserLogin(boost::asio::io_context& io, Setup setup, GameShown gameShown, Done done)
     : io_(io), setup_(std::move(setup)), gameShown_(std::move(gameShown)), done_(std::move(done)),
       state_(pkce::newState()), verifier_(pkce::newVerifier()), browserCheck_(io) {}
 
@@ -33,9 +31,8 @@ void BrowserLogin::begin() {
     if (const auto* problem = std::get_if<std::string>(&opened))
         return fail("The game cannot take the log-in's answer: " + *problem + ".");
     listener_ = std::get<std::shared_ptr<RedirectListener>>(std::move(opened));
-    const std::string address =
-        authorizeAddress(setup_.provider, listener_->redirectUri(), state_,
-                         pkce::challengeOf(verifier_), setup_.scopes);
+    const std::string address = authorizeAddress(setup_.provider, listener_->redirectUri(), state_,
+                                                 pkce::challengeOf(verifier_), setup_.scopes);
     auto started = openBrowser(setup_.browser, address);
     if (const auto* problem = std::get_if<std::string>(&started)) {
         listener_->close();
@@ -45,10 +42,10 @@ void BrowserLogin::begin() {
     browser_ = std::get<pid_t>(started);
     gameHidden_ = true;
     gameShown_(false);
-    listener_->wait([self = shared_from_this()](std::optional<std::string> query,
-                                                std::string reason) {
-        self->redirected(std::move(query), reason);
-    });
+    listener_->wait(
+        [self = shared_from_this()](std::optional<std::string> query, std::string reason) {
+            self->redirected(std::move(query), reason);
+        });
     watchBrowser();
 }
 
@@ -95,17 +92,17 @@ void BrowserLogin::exchange(const std::string& code) {
                                  {"redirect_uri", listener_->redirectUri()},
                                  {"client_id", setup_.provider.clientId},
                                  {"code_verifier", verifier_}});
-    sendToProvider(io_, setup_.provider, std::move(request),
-                   [self = shared_from_this()](std::optional<web::Reply> reply,
-                                               std::string reason) {
-                       if (!reply)
-                           return self->fail(unreachable(reason));
-                       auto grant = readTokenAnswer(reply->result_int(), reply->body());
-                       if (const auto* problem = std::get_if<std::string>(&grant))
-                           return self->fail(*problem);
-                       auto& granted = std::get<TokenGrant>(grant);
-                       self->identify(std::move(granted.accessToken), granted.expiresIn);
-                   });
+    sendToProvider(
+        io_, setup_.provider, std::move(request),
+        [self = shared_from_this()](std::optional<web::Reply> reply, std::string reason) {
+            if (!reply)
+                return self->fail(unreachable(reason));
+            auto grant = readTokenAnswer(reply->result_int(), reply->body());
+            if (const auto* problem = std::get_if<std::string>(&grant))
+                return self->fail(*problem);
+            auto& granted = std::get<TokenGrant>(grant);
+            self->identify(std::move(granted.accessToken), granted.expiresIn);
+        });
 }
 
 void BrowserLogin::identify(std::string token, std::int64_t expiresIn) {

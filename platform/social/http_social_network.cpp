@@ -3,13 +3,13 @@
 #include "platform/credential_store.h"
 #include "platform/social/browser_login.h"
 #include "platform/social/oauth_answers.h"
+#include "platform/social/pkce.h"
 #include "platform/social/provider_address.h"
 #include "transport/client_tls.h"
+#include "wire/form_fields.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/beast/http/verb.hpp>
-
-#include <sodium.h>
 
 #include <algorithm>
 #include <cctype>
@@ -52,7 +52,7 @@ HttpSocialNetwork::Opened HttpSocialNetwork::open(engine::App& app,
     if (settings.browser.empty())
         return std::string("The command that opens the browser is empty: name a program such as "
                            "xdg-open.");
-    if (sodium_init() < 0)
+    if (!social::pkce::initialise())
         return std::string("The game cannot make the log-in's secrets: the system has no usable "
                            "random source.");
     social::ProviderSetup provider{std::get<web::WebUrl>(std::move(parsed)), settings.clientId,
@@ -122,9 +122,9 @@ void HttpSocialNetwork::Init(OnInitialised onInitialised, OnGameShown onGameShow
     send(social::providerGet(provider_, ".well-known/openid-configuration"),
          [this, onInitialised = std::move(onInitialised)](std::optional<web::Reply> reply,
                                                           std::string reason) {
-             std::string problem = reply ? social::discoveryProblem(reply->result_int(),
-                                                                    reply->body())
-                                         : std::move(reason);
+             std::string problem =
+                 reply ? social::discoveryProblem(reply->result_int(), reply->body())
+                       : std::move(reason);
              post([this, onInitialised, problem] {
                  initialised_ = problem.empty();
                  if (!initialised_)
@@ -186,9 +186,9 @@ void HttpSocialNetwork::loggedIn(const social::LoginOutcome& outcome,
     if (!outcome.cancelled && outcome.error.empty()) {
         login_ = social::KeptLogin{outcome.token, outcome.userId, now() + outcome.expiresIn};
         CredentialStore* store = app_.findService<CredentialStore>();
-        const RememberResult kept =
-            store ? store->remember(keptAs_, social::keptLoginText(*login_))
-                  : RememberResult{false, "the game has no credential store"};
+        const RememberResult kept = store
+                                        ? store->remember(keptAs_, social::keptLoginText(*login_))
+                                        : RememberResult{false, "the game has no credential store"};
         if (!kept.stored)
             app_.log().warning("The social network's login is not remembered: " + kept.reason +
                                ". It holds for this run only.");
@@ -214,17 +214,17 @@ void HttpSocialNetwork::callGraph(const std::string& query, GraphMethod method,
     std::string problem = notReady();
     if (problem.empty())
         problem = social::graphQueryProblem(query);
-    if (problem.empty() && social::formBody(form).size() > kMaxFormBytes)
-        problem = "A graph call's form is larger than " + std::to_string(kMaxFormBytes / 1024) +
-                  " KiB.";
+    if (problem.empty() && forms::encodeForm(form).size() > kMaxFormBytes)
+        problem =
+            "A graph call's form is larger than " + std::to_string(kMaxFormBytes / 1024) + " KiB.";
     if (!problem.empty())
         return post([answered, problem] { answered({{}, problem}); });
     const std::string token = login_->token;
     web::FetchRequest request = method == GraphMethod::Get
                                     ? social::providerGet(provider_, query, token)
                                     : social::providerPost(provider_, query, form, token);
-    send(std::move(request), [this, answered = std::move(answered)](
-                                 std::optional<web::Reply> reply, std::string reason) {
+    send(std::move(request), [this, answered = std::move(answered)](std::optional<web::Reply> reply,
+                                                                    std::string reason) {
         CallAnswer answer;
         if (!reply)
             answer.error = social::unreachable(reason);
@@ -248,8 +248,7 @@ void HttpSocialNetwork::API(const std::string& query, GraphMethod method,
 }
 
 // The provider's feed takes the link alone: the title and description are its page's own.
-void HttpSocialNetwork::ShareLink(const std::string& link, const std::string&,
-                                  const std::string&,
+void HttpSocialNetwork::ShareLink(const std::string& link, const std::string&, const std::string&,
                                   std::function<void(const ShareResult&)> done) {
     callGraph("me/feed", GraphMethod::Post, {{"link", link}},
               [done = std::move(done)](const CallAnswer& answer) {

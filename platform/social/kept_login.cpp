@@ -21,9 +21,8 @@ std::string keptLoginAccount(std::string_view providerUrl) {
 }
 
 std::string keptLoginText(const KeptLogin& login) {
-    return nlohmann::json{{"token", login.token},
-                          {"user", login.userId},
-                          {"expires", login.expiresAt}}
+    return nlohmann::json{
+        {"token", login.token}, {"user", login.userId}, {"expires", login.expiresAt}}
         .dump();
 }
 

@@ -25,6 +25,10 @@ std::string randomText() {
 
 } // namespace
 
+bool initialise() {
+    return sodium_init() >= 0;
+}
+
 std::string newVerifier() {
     return randomText();
 }

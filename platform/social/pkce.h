@@ -4,8 +4,12 @@
 #include <string_view>
 
 // The secrets of one log-in (RFC 7636, RFC 6749 §10.12), from the system's random source through
-// libsodium, which must have been initialised (sodium_init).
+// libsodium.
 namespace social::pkce {
+
+// Readies libsodium before any other call here; false when the system has no usable random
+// source. Safe to call again, from any thread.
+bool initialise();
 
 // A code verifier: 32 random bytes in unpadded base64url, 43 characters.
 std::string newVerifier();

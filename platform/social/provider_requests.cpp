@@ -24,13 +24,6 @@ web::FetchRequest providerRequest(const ProviderSetup& setup, http::verb method,
 
 } // namespace
 
-std::string formBody(const FormPairs& pairs) {
-    std::string body;
-    for (const auto& [name, value] : pairs)
-        body += (body.empty() ? "" : "&") + forms::formEncode(name) + "=" + forms::formEncode(value);
-    return body;
-}
-
 web::FetchRequest providerGet(const ProviderSetup& setup, std::string_view path,
                               const std::string& bearer) {
     return providerRequest(setup, http::verb::get, path, bearer);
@@ -39,7 +32,7 @@ web::FetchRequest providerGet(const ProviderSetup& setup, std::string_view path,
 web::FetchRequest providerPost(const ProviderSetup& setup, std::string_view path,
                                const FormPairs& pairs, const std::string& bearer) {
     web::FetchRequest request = providerRequest(setup, http::verb::post, path, bearer);
-    request.body = formBody(pairs);
+    request.body = forms::encodeForm(pairs);
     request.contentType = "application/x-www-form-urlencoded";
     return request;
 }
@@ -51,13 +44,13 @@ std::string authorizeAddress(const ProviderSetup& setup, const std::string& redi
     for (const std::string& each : scopes)
         scope += (scope.empty() ? "" : " ") + each;
     return providerAddress(setup.provider, "oauth/authorize").text() + "?" +
-           formBody({{"response_type", "code"},
-                     {"client_id", setup.clientId},
-                     {"redirect_uri", redirectUri},
-                     {"state", state},
-                     {"scope", scope},
-                     {"code_challenge", challenge},
-                     {"code_challenge_method", "S256"}});
+           forms::encodeForm({{"response_type", "code"},
+                              {"client_id", setup.clientId},
+                              {"redirect_uri", redirectUri},
+                              {"state", state},
+                              {"scope", scope},
+                              {"code_challenge", challenge},
+                              {"code_challenge_method", "S256"}});
 }
 
 std::string unreachable(const std::string& reason) {
@@ -67,8 +60,7 @@ std::string unreachable(const std::string& reason) {
 
 void sendToProvider(boost::asio::io_context& io, const ProviderSetup& setup,
                     web::FetchRequest request, web::WebFetch::Completion done) {
-    web::WebFetch::start(io, setup.tls, std::move(request), setup.limits, nullptr,
-                         std::move(done));
+    web::WebFetch::start(io, setup.tls, std::move(request), setup.limits, nullptr, std::move(done));
 }
 
 } // namespace social

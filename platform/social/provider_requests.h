@@ -23,9 +23,6 @@ struct ProviderSetup {
 
 using FormPairs = std::vector<std::pair<std::string, std::string>>;
 
-// The pairs form-encoded: "a=1&b=two%20words".
-std::string formBody(const FormPairs& pairs);
-
 // GET `path` at the provider, with the bearer token when one is given.
 web::FetchRequest providerGet(const ProviderSetup& setup, std::string_view path,
                               const std::string& bearer = {});

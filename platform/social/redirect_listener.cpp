@@ -11,6 +11,8 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include <utility>
+
 namespace social {
 
 namespace beast = boost::beast;
@@ -24,6 +26,12 @@ constexpr const char* kReturnPage =
     "Ludo Zorvi has your answer. You can close this page and return to the game.\n";
 constexpr const char* kNotHerePage = "Nothing is here: return to Ludo Zorvi.\n";
 
+std::string waited(std::chrono::milliseconds wait) {
+    if (wait.count() % 1000 == 0)
+        return std::to_string(wait.count() / 1000) + " s";
+    return std::to_string(wait.count()) + " ms";
+}
+
 } // namespace
 
 // One browser connection: one request read within the limits, one answer, closed.
@@ -33,7 +41,7 @@ class RedirectListener::Connection : public std::enable_shared_from_this<Connect
         : listener_(std::move(listener)), stream_(std::move(socket)) {
         ++listener_->open_;
     }
-    ~Connection() { --listener_->open_; }
+    ~Connection() { release(); }
 
     void read() {
         parser_.header_limit(static_cast<std::uint32_t>(listener_->limits_.maxHeader));
@@ -45,13 +53,18 @@ class RedirectListener::Connection : public std::enable_shared_from_this<Connect
                          });
     }
 
+    // The connection no longer counts among those open, before the browser can see it end.
+    void release() {
+        if (!std::exchange(released_, true))
+            --listener_->open_;
+    }
+
   private:
     void answer() {
         const auto& request = parser_.get();
         const std::string target(request.target().data(), request.target().size());
         const bool isRedirect = request.method() == http::verb::get &&
-                                splitTarget(target).first == listener_->path_ &&
-                                listener_->done_;
+                                splitTarget(target).first == listener_->path_ && listener_->done_;
         // The outcome is settled before the browser hears back, so that a browser that ends as
         // soon as it has its page never ends first.
         if (isRedirect)
@@ -64,9 +77,9 @@ class RedirectListener::Connection : public std::enable_shared_from_this<Connect
         reply_.prepare_payload();
         http::async_write(stream_, reply_,
                           [self = shared_from_this()](beast::error_code, std::size_t) {
+                              self->release();
                               beast::error_code ignored;
-                              self->stream_.socket().shutdown(tcp::socket::shutdown_both,
-                                                              ignored);
+                              self->stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
                           });
     }
 
@@ -76,6 +89,7 @@ class RedirectListener::Connection : public std::enable_shared_from_this<Connect
     // A redirect has no body: any body is refused by the empty body's limit.
     http::request_parser<http::empty_body> parser_;
     http::response<http::string_body> reply_;
+    bool released_ = false;
 };
 
 std::variant<std::shared_ptr<RedirectListener>, std::string>
@@ -90,34 +104,30 @@ RedirectListener::open(net::io_context& io, std::string path, Limits limits) {
 
 RedirectListener::RedirectListener(net::io_context& io, std::string path, Limits limits)
     : path_(std::move(path)), limits_(limits),
-      acceptor_(io, tcp::endpoint(net::ip::address_v4::loopback(), 0)), deadline_(io) {}
-
-std::string RedirectListener::redirectUri() const {
-    return "http://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + path_;
-}
+      acceptor_(io, tcp::endpoint(net::ip::address_v4::loopback(), 0)), deadline_(io),
+      uri_("http://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + path_) {}
 
 void RedirectListener::wait(Completion done) {
     done_ = std::move(done);
     deadline_.expires_after(limits_.wait);
     deadline_.async_wait([weak = weak_from_this()](beast::error_code error) {
         if (const auto self = weak.lock(); self && !error)
-            self->finish(std::nullopt, "no answer came from the browser within " +
-                                           std::to_string(self->limits_.wait.count() / 1000) +
-                                           " s");
+            self->finish(std::nullopt,
+                         "no answer came from the browser within " + waited(self->limits_.wait));
     });
     accept();
 }
 
 void RedirectListener::accept() {
-    acceptor_.async_accept([self = shared_from_this()](beast::error_code error,
-                                                       tcp::socket socket) {
-        if (error || !self->acceptor_.is_open())
-            return;
-        // More connections than a browser makes for one page: the surplus is closed unread.
-        if (self->open_ < self->limits_.atOnce)
-            std::make_shared<Connection>(self, std::move(socket))->read();
-        self->accept();
-    });
+    acceptor_.async_accept(
+        [self = shared_from_this()](beast::error_code error, tcp::socket socket) {
+            if (error || !self->acceptor_.is_open())
+                return;
+            // More connections than a browser makes for one page: the surplus is closed unread.
+            if (self->open_ < self->limits_.atOnce)
+                std::make_shared<Connection>(self, std::move(socket))->read();
+            self->accept();
+        });
 }
 
 void RedirectListener::heard(std::string target) {

@@ -38,8 +38,8 @@ class RedirectListener : public std::enable_shared_from_this<RedirectListener> {
 
     RedirectListener(boost::asio::io_context& io, std::string path, Limits limits);
 
-    // "http://127.0.0.1:PORT/path", for the authorization request.
-    std::string redirectUri() const;
+    // "http://127.0.0.1:PORT/path", for the authorization request and the code's exchange.
+    const std::string& redirectUri() const { return uri_; }
     // Accepts connections until the redirect comes or the wait runs out; `done` runs once.
     void wait(Completion done);
     // Ends the wait without calling `done`.
@@ -56,6 +56,7 @@ class RedirectListener : public std::enable_shared_from_this<RedirectListener> {
     Limits limits_;
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer deadline_;
+    std::string uri_;
     Completion done_;
     std::size_t open_ = 0;
 };

@@ -124,7 +124,8 @@ void WebFetch::readHeader() {
             if (error)
                 return self->failed(error, "no valid answer");
             const auto& header = self->parser_->get();
-            const bool follows = self->request_.method == http::verb::get;
+            const bool follows =
+                self->request_.method == http::verb::get && self->limits_.redirects > 0;
             if (follows && isRedirect(header.result_int())) {
                 if (++self->redirects_ > self->limits_.redirects)
                     return self->fail("more than " + std::to_string(self->limits_.redirects) +

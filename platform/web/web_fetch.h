@@ -28,7 +28,8 @@ using ReplyHeader = boost::beast::http::response_header<>;
 
 // What one request may take of what the other end controls.
 struct FetchLimits {
-    // Followed for GET only; any other request gets the redirect itself as its reply.
+    // Followed for GET, up to this many (more fail the request). With none, and for any other
+    // method, a redirect is the reply itself.
     int redirects = 3;
     std::chrono::milliseconds total{10000};
     std::size_t maxBytes = 1u << 20;

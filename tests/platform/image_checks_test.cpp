@@ -3,6 +3,7 @@
 #include "platform/image/downloaded_pictures.h"
 #include "platform/image/image_header.h"
 #include "platform/web/web_url.h"
+#include "tests/platform/address_cases.h"
 #include "tests/support/picture_bytes.h"
 
 #include <gtest/gtest.h>
@@ -72,46 +73,34 @@ TEST(ImageHeader, ReadsTheSizeOrSaysWhyNot) {
 }
 
 TEST(WebUrl, ReadsHttpAndHttpsAddressesOnly) {
-    const struct {
-        const char* text;
-        const char* read; // the address as fetched, or empty when refused
-        const char* reason;
-    } cases[] = {
-        {"http://example.org/a.png", "http://example.org/a.png", ""},
-        {"HTTPS://Example.ORG:443/a.png?size=200#top", "https://example.org/a.png?size=200", ""},
-        {"http://127.0.0.1:8080", "http://127.0.0.1:8080/", ""},
-        {"http://[::1]:9000/p?x=1", "http://[::1]:9000/p?x=1", ""},
-        {"http://host?x", "http://host/?x", ""},
-        {"ftp://example.org/a.png", "", "not ftp"},
-        {"file:///etc/passwd", "", "not file"},
-        {"javascript:alert(1)", "", "not absolute"},
-        {"http://user@example.org/", "", "user credentials"},
-        {"http:///a.png", "", "no host"},
-        {"http://host:0/", "", "port"},
-        {"http://host:65536/", "", "port"},
-        {"http://host:8x/", "", "port"},
-        {"http://host:/", "", "empty port"},
-        {"http://[::1/", "", "unclosed"},
-        {"http://[::1]x/", "", "after its IPv6"},
-        {"http://[A]:8/", "", "not an IPv6 host"},
-        {"http://[::1%eth0]/", "", "not an IPv6 host"},
-        {"http://exa%6dple.org/", "", "characters no host name has"},
-        {"http://a[b/", "", "characters no host name has"},
-        {"http://host/a b.png", "", "spaces"},
-        {"http://host/\n", "", "control"},
-    };
-    for (const auto& row : cases) {
-        const auto parsed = parseWebUrl(row.text);
-        if (*row.read) {
-            const auto* url = std::get_if<WebUrl>(&parsed);
-            ASSERT_NE(url, nullptr) << row.text << ": " << std::get<std::string>(parsed);
-            EXPECT_EQ(url->text(), row.read) << row.text;
-        } else {
-            const auto* reason = std::get_if<std::string>(&parsed);
-            ASSERT_NE(reason, nullptr) << row.text;
-            EXPECT_NE(reason->find(row.reason), std::string::npos) << row.text << ": " << *reason;
-        }
-    }
+    // Each address, and what it reads as (empty when refused, saying why).
+    platform_tests::expectAddresses(
+        {
+            {"http://example.org/a.png", "http://example.org/a.png", ""},
+            {"HTTPS://Example.ORG:443/a.png?size=200#top", "https://example.org/a.png?size=200",
+             ""},
+            {"http://127.0.0.1:8080", "http://127.0.0.1:8080/", ""},
+            {"http://[::1]:9000/p?x=1", "http://[::1]:9000/p?x=1", ""},
+            {"http://host?x", "http://host/?x", ""},
+            {"ftp://example.org/a.png", "", "not ftp"},
+            {"file:///etc/passwd", "", "not file"},
+            {"javascript:alert(1)", "", "not absolute"},
+            {"http://user@example.org/", "", "user credentials"},
+            {"http:///a.png", "", "no host"},
+            {"http://host:0/", "", "port"},
+            {"http://host:65536/", "", "port"},
+            {"http://host:8x/", "", "port"},
+            {"http://host:/", "", "empty port"},
+            {"http://[::1/", "", "unclosed"},
+            {"http://[::1]x/", "", "after its IPv6"},
+            {"http://[A]:8/", "", "not an IPv6 host"},
+            {"http://[::1%eth0]/", "", "not an IPv6 host"},
+            {"http://exa%6dple.org/", "", "characters no host name has"},
+            {"http://a[b/", "", "characters no host name has"},
+            {"http://host/a b.png", "", "spaces"},
+            {"http://host/\n", "", "control"},
+        },
+        parseWebUrl);
     EXPECT_FALSE(std::holds_alternative<WebUrl>(
         parseWebUrl("http://host/" + std::string(kMaxUrlLength, 'a'))));
 }
