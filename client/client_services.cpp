@@ -161,7 +161,15 @@ ClientServices::Opened ClientServices::embedded(engine::App& app,
 
 ClientServices::Opened
 ClientServices::remote(engine::App& app, const ServerAddress& server,
-                       const std::optional<std::filesystem::path>& extraAuthorities) {
+                       const std::optional<std::filesystem::path>& extraAuthorities,
+                       const std::optional<SocialNetworkSettings>& social) {
+    std::shared_ptr<SocialNetwork> socialNetwork;
+    if (social) {
+        auto opened = HttpSocialNetwork::open(app, *social);
+        if (const auto* problem = std::get_if<std::string>(&opened))
+            return *problem;
+        socialNetwork = std::get<std::shared_ptr<HttpSocialNetwork>>(std::move(opened));
+    }
     std::shared_ptr<transport::TlsContext> tls;
     if (server.secure) {
         auto made = transport::makeClientTls(extraAuthorities);
@@ -183,6 +191,8 @@ ClientServices::remote(engine::App& app, const ServerAddress& server,
     app.provide<RoomClient>(room);
     app.single<RoomEventStream>().attach(*room);
     app.provide<ChatClient>(std::make_shared<WsChatClient>(endpoint));
+    if (socialNetwork)
+        app.provide<SocialNetwork>(socialNetwork);
     provideDeviceServices(app, extraAuthorities);
     return std::unique_ptr<ClientServices>(new ClientServices());
 }

@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkRead(web::parseWebUrl(text), text);
     static const web::WebUrl from =
         std::get<web::WebUrl>(web::parseWebUrl("https://pictures.example:8443/u/7/me.png"));
-    checkRead(images::resolveRedirect(from, text), text);
+    checkRead(web::resolveRedirect(from, text), text);
     return 0;
 }

@@ -7,6 +7,9 @@
 namespace social {
 
 std::variant<web::WebUrl, std::string> parseProviderUrl(std::string_view text) {
+    if (text.size() > kMaxProviderUrl)
+        return "the provider's address is longer than " + std::to_string(kMaxProviderUrl) +
+               " characters";
     auto parsed = web::parseWebUrl(text);
     auto* url = std::get_if<web::WebUrl>(&parsed);
     if (!url)

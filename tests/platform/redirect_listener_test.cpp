@@ -78,8 +78,8 @@ TEST_F(RedirectListenerTest, OtherRequestsAreTurnedAwayAndTheRedirectIsHeardOnce
         std::string(9000, 'x') + "\r\n\r\n";
     const std::string withBody = "POST /ludo-zorvi/login?code=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                  "Content-Length: 3\r\n\r\nabc";
-    for (const std::string& request : {get("/favicon.ico"), get("/ludo-zorvi/login/x?code=1"),
-                                       oversized, withBody}) {
+    for (const std::string& request :
+         {get("/favicon.ico"), get("/ludo-zorvi/login/x?code=1"), oversized, withBody}) {
         RawConnection connection(port_);
         connection.send(request);
         const auto reply = connection.receive();

@@ -199,6 +199,10 @@ TEST(ProviderAddress, HttpsOrHttpOnThisComputerWithNoQuery) {
             {"social.example", "", "not absolute"},
         },
         parseProviderUrl);
+    EXPECT_NE(std::get<std::string>(
+                  parseProviderUrl("https://social.example/" + std::string(kMaxProviderUrl, 'a')))
+                  .find("longer than"),
+              std::string::npos);
     const auto base = std::get<web::WebUrl>(parseProviderUrl("https://social.example/ludo"));
     EXPECT_EQ(providerAddress(base, "me?fields=name,email").text(),
               "https://social.example/ludo/me?fields=name,email");

@@ -132,8 +132,7 @@ class SocialConnectorTest : public testing::Test {
     GraphResult graph(SocialNetwork& social, const std::string& query,
                       GraphMethod method = GraphMethod::Get,
                       const std::map<std::string, std::string>& form = {}) {
-        return *ask<GraphResult>([&](auto done) { social.API(query, method, done, form); })
-                    .result;
+        return *ask<GraphResult>([&](auto done) { social.API(query, method, done, form); }).result;
     }
 
     // Every line the App logged, for checks that a token never appears there.
@@ -231,8 +230,8 @@ TEST_F(SocialConnectorTest, CancelledRefusedAndFailedLogInsLeaveNoLogin) {
         gameShown.clear();
         const SocialLoginResult result = logIn(*social);
         EXPECT_EQ(result.cancelled, row.cancelled) << row.why;
-        EXPECT_NE(result.error.find(row.error), std::string::npos) << row.why << ": "
-                                                                   << result.error;
+        EXPECT_NE(result.error.find(row.error), std::string::npos)
+            << row.why << ": " << result.error;
         EXPECT_EQ(result.error.empty(), !*row.error) << row.why;
         EXPECT_FALSE(social->IsLoggedIn()) << row.why;
         EXPECT_EQ(gameShown, (std::vector<bool>{false, true})) << row.why;
@@ -321,8 +320,8 @@ TEST_F(SocialConnectorTest, GraphRefusalsSayWhyAndBadQueriesAreNeverSent) {
             << row.query << ": " << result.error;
     }
     // A refused share or request still comes as an error, never as a cancel.
-    const auto share = ask<ShareResult>(
-        [&](auto done) { social->ShareLink("ftp://example.org", "", "", done); });
+    const auto share =
+        ask<ShareResult>([&](auto done) { social->ShareLink("ftp://example.org", "", "", done); });
     EXPECT_FALSE(share.result->cancelled);
     EXPECT_NE(share.result->error.find("HTTP 400"), std::string::npos) << share.result->error;
     EXPECT_EQ(share.result->PostId, "");
@@ -332,8 +331,8 @@ TEST_F(SocialConnectorTest, AProviderThatIsDownLeavesTheSdkUninitialisedWithOneL
     std::uint16_t closed = 0;
     {
         boost::asio::io_context io;
-        boost::asio::ip::tcp::acceptor acceptor(
-            io, {boost::asio::ip::make_address_v4("127.0.0.1"), 0});
+        boost::asio::ip::tcp::acceptor acceptor(io,
+                                                {boost::asio::ip::make_address_v4("127.0.0.1"), 0});
         closed = acceptor.local_endpoint().port();
     }
     SocialNetworkSettings given;
@@ -425,7 +424,8 @@ TEST_F(SocialConnectorTest, NothingArrivesAfterTheConnectorIsGone) {
             ++answers;
         });
     }
-    platform_tests::runUntil(world, [&] { return answers == 1; }, 2);
+    platform_tests::runUntil(
+        world, [&] { return answers == 1; }, 2);
     EXPECT_EQ(answers, 1);
     social.reset();
     for (int i = 0; i < 20; ++i)
