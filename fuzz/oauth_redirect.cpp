@@ -2,9 +2,9 @@
 // the game is about to send: a redirect is taken only with this log-in's state and a plain code
 // of bounded size, every other ending says why (a cancel only as the person's own); a graph
 // query passed as sendable reaches the provider's own address, below its base.
+#include "fuzz/fuzz_check.h"
 #include "platform/social/oauth_answers.h"
 #include "platform/social/provider_address.h"
-#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "a code is taken only with this log-in's state", text);
     } else {
         const auto& refused = std::get<social::RedirectRefused>(read);
-        fuzz::check(refused.cancelled == refused.error.empty(),
-                    "a refusal is a cancel or says why", text);
+        fuzz::check(refused.cancelled == refused.error.empty(), "a refusal is a cancel or says why",
+                    text);
         fuzz::check(refused.error.size() < 1000, "a refusal's words are bounded", text);
     }
     static const web::WebUrl base =

@@ -1,9 +1,9 @@
 // What the provider answers to the game's connector (the token, the person's id, errors, shared
 // posts, its discovery document) and the login kept in the credential store: any bytes are read
 // or refused with words, and what is taken is plain and bounded.
+#include "fuzz/fuzz_check.h"
 #include "platform/social/kept_login.h"
 #include "platform/social/oauth_answers.h"
-#include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzz::text(data, size);

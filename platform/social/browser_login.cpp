@@ -30,19 +30,21 @@ void BrowserLogin::begin() {
     auto opened = RedirectListener::open(io_, kRedirectPath, setup_.redirect);
     if (const auto* problem = std::get_if<std::string>(&opened))
         return fail("The game cannot take the log-in's answer: " + *problem + ".");
-    listener_ = std::get<std::shared_ptr<RedirectListener>>(std::move(opened));
-    const std::string address = authorizeAddress(setup_.provider, listener_->redirectUri(), state_,
+    const auto listener = std::get<std::shared_ptr<RedirectListener>>(std::move(opened));
+    listener_ = listener;
+    redirectUri_ = listener->redirectUri();
+    const std::string address = authorizeAddress(setup_.provider, redirectUri_, state_,
                                                  pkce::challengeOf(verifier_), setup_.scopes);
     auto started = openBrowser(setup_.browser, address);
     if (const auto* problem = std::get_if<std::string>(&started)) {
-        listener_->close();
+        listener->close();
         return fail("The game cannot open the log-in page: " + *problem +
                     ". Install a web browser, or name one with --social-browser.");
     }
     browser_ = std::get<pid_t>(started);
     gameHidden_ = true;
     gameShown_(false);
-    listener_->wait(
+    listener->wait(
         [self = shared_from_this()](std::optional<std::string> query, std::string reason) {
             self->redirected(std::move(query), reason);
         });
@@ -62,7 +64,7 @@ void BrowserLogin::watchBrowser() {
             return self->watchBrowser();
         self->browser_.reset();
         if (*status != 0 && self->done_) {
-            self->listener_->close();
+            self->stopListening();
             self->fail("The browser command \"" + self->setup_.browser + "\" ended with status " +
                        std::to_string(*status) +
                        " before the log-in came back: log in again, or name another browser "
@@ -89,7 +91,7 @@ void BrowserLogin::exchange(const std::string& code) {
     auto request = providerPost(setup_.provider, "oauth/token",
                                 {{"grant_type", "authorization_code"},
                                  {"code", code},
-                                 {"redirect_uri", listener_->redirectUri()},
+                                 {"redirect_uri", redirectUri_},
                                  {"client_id", setup_.provider.clientId},
                                  {"code_verifier", verifier_}});
     sendToProvider(
@@ -135,6 +137,11 @@ void BrowserLogin::finish(LoginOutcome outcome) {
         return;
     showGame();
     done(std::move(outcome));
+}
+
+void BrowserLogin::stopListening() {
+    if (const auto listener = listener_.lock())
+        listener->close();
 }
 
 void BrowserLogin::showGame() {

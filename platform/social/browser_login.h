@@ -57,6 +57,7 @@ class BrowserLogin : public std::enable_shared_from_this<BrowserLogin> {
     void showGame();
     void fail(std::string error);
     void finish(LoginOutcome outcome);
+    void stopListening();
 
     boost::asio::io_context& io_;
     Setup setup_;
@@ -64,7 +65,10 @@ class BrowserLogin : public std::enable_shared_from_this<BrowserLogin> {
     Done done_;
     std::string state_;
     std::string verifier_;
-    std::shared_ptr<RedirectListener> listener_;
+    // Weak: the listener's waiting keeps this log-in alive, not the other way round, so that an
+    // IO context stopped mid-wait frees both.
+    std::weak_ptr<RedirectListener> listener_;
+    std::string redirectUri_;
     std::optional<pid_t> browser_;
     boost::asio::steady_timer browserCheck_;
     bool gameHidden_ = false;

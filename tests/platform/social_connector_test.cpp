@@ -407,7 +407,7 @@ TEST_F(SocialConnectorTest, ABrowserThatCannotStartOrNeverComesBackEndsTheLogIn)
     EXPECT_EQ(gameShown, (std::vector<bool>{false, true}));
 }
 
-TEST_F(SocialConnectorTest, NothingArrivesAfterTheConnectorIsGone) {
+TEST_F(SocialConnectorTest, NothingArrivesAfterTheConnectorOrItsAppIsGone) {
     startProvider();
     SocialNetworkSettings handsOn = settings();
     handsOn.browser = "true";
@@ -430,6 +430,25 @@ TEST_F(SocialConnectorTest, NothingArrivesAfterTheConnectorIsGone) {
     social.reset();
     for (int i = 0; i < 20; ++i)
         world.step();
+    EXPECT_EQ(answers, 1);
+
+    // An App that stops first takes its connector with it, a log-in and a call still open.
+    {
+        engine::World other;
+        engine::App& stopping = other.addApp({});
+        auto owned = HttpSocialNetwork::open(stopping, handsOn);
+        auto connector = std::get<std::shared_ptr<HttpSocialNetwork>>(std::move(owned));
+        stopping.provide<SocialNetwork>(connector);
+        bool initialised = false;
+        connector->Init([&] { initialised = true; }, nullptr);
+        platform_tests::runUntil(other, [&] { return initialised; });
+        ASSERT_TRUE(connector->IsInitialized());
+        engine::App::Scope scope(stopping);
+        connector->LogInWithReadPermissions(kPermissions,
+                                            [&](const SocialLoginResult&) { ++answers; });
+        connector->API("me", GraphMethod::Get, [&](const GraphResult&) { ++answers; });
+        connector.reset();
+    }
     EXPECT_EQ(answers, 1);
 }
 
