@@ -131,7 +131,7 @@ void HttpSocialNetwork::Init(OnInitialised onInitialised, OnGameShown onGameShow
                      app_.log().warning("The social network at " + provider_.provider.text() +
                                         " cannot be used (" + problem +
                                         "): its log-in stays unavailable until the game starts "
-                                        "again.");
+                                        "again. Check that it runs at that address.");
                  if (onInitialised)
                      onInitialised();
              });

@@ -126,7 +126,7 @@ std::variant<UserInfo, std::string> readUserInfo(unsigned status, std::string_vi
 
 std::string discoveryProblem(unsigned status, std::string_view body) {
     if (status != 200)
-        return providerRefusal(status, body);
+        return "the provider's description is missing: " + providerRefusal(status, body);
     const auto document = jsonObject(body);
     if (!document || textOf(*document, "authorization_endpoint").empty() ||
         textOf(*document, "token_endpoint").empty())
@@ -146,8 +146,10 @@ std::string providerRefusal(unsigned status, std::string_view body) {
         }
     }
     message = shown(message);
-    const std::string answered = "the social network answered HTTP " + std::to_string(status);
-    return message.empty() ? answered + "." : answered + " (" + message + ").";
+    const std::string answered = "it answered HTTP " + std::to_string(status);
+    if (message.empty())
+        return answered + " without saying why: try again later, or tell the game's operator.";
+    return answered + " (" + message + ").";
 }
 
 std::optional<std::string> readPostId(std::string_view body) {

@@ -61,7 +61,8 @@ std::variant<UserInfo, std::string> readUserInfo(unsigned status, std::string_vi
 std::string discoveryProblem(unsigned status, std::string_view body);
 
 // Why a call was refused, from its status and the provider's error body
-// ({"error": {"message", ...}} or {"error", "error_description"}), as one sentence.
+// ({"error": {"message", ...}} or {"error", "error_description"}), as the end of a sentence
+// about the provider: "it answered HTTP 401 (The access token is expired.)."
 std::string providerRefusal(unsigned status, std::string_view body);
 
 // The "id" of a shared post, if the answer names one.

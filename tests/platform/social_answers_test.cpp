@@ -89,7 +89,7 @@ TEST(TokenAnswer, ABearerTokenWithALifetimeOrTheReason) {
         {400, R"({"error":"invalid_grant","error_description":"The code expired."})", 0,
          "HTTP 400 (invalid_grant: The code expired.)"},
         {401, R"({"error":"invalid_client"})", 0, "HTTP 401 (invalid_client)"},
-        {502, "<html>Bad gateway</html>", 0, "HTTP 502."},
+        {502, "<html>Bad gateway</html>", 0, "HTTP 502 without saying why: try again later"},
         {200, "not json", 0, "not a JSON object"},
         {200, "[1,2]", 0, "not a JSON object"},
         {200, R"({"token_type":"Bearer","expires_in":60})", 0, "no usable access token"},
