@@ -153,7 +153,10 @@ void HttpSocialNetwork::LogInWithReadPermissions(
     const std::vector<std::string>& permissions,
     std::function<void(const SocialLoginResult&)> done) {
     const auto refuse = [this, &done](std::string error) {
-        post([done, error] { done(SocialLoginResult{false, error}); });
+        post([done, error] {
+            if (done)
+                done(SocialLoginResult{false, error});
+        });
     };
     if (!initialised_)
         return refuse(kNotAvailable);
