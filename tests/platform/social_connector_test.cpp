@@ -349,6 +349,14 @@ TEST_F(SocialConnectorTest, AProviderThatIsDownLeavesTheSdkUninitialisedWithOneL
     EXPECT_NE(login.error.find("not available"), std::string::npos) << login.error;
     EXPECT_NE(graph(*social, "me").error.find("not available"), std::string::npos);
     EXPECT_TRUE(gameShown.empty());
+    // Game code that wants no answer gives none; the refusal is then dropped.
+    {
+        engine::App::Scope scope(app);
+        social->LogInWithReadPermissions(kPermissions, nullptr);
+        social->API("me", GraphMethod::Get, nullptr);
+    }
+    for (int i = 0; i < 3; ++i)
+        world.step();
 }
 
 TEST_F(SocialConnectorTest, SettingsThatCannotWorkAreRefusedAtOnce) {
