@@ -13,6 +13,9 @@ namespace social {
 namespace {
 
 constexpr auto kBrowserCheck = std::chrono::milliseconds(200);
+// A browser started by the command itself may stay open long after the log-in: it is only
+// reaped then, now and again.
+constexpr auto kBrowserReap = std::chrono::seconds(5);
 constexpr const char* kRedirectPath = "/ludo-zorvi/login";
 
 } // namespace
@@ -55,7 +58,7 @@ void BrowserLogin::begin() {
 // ends the log-in at once rather than after the whole wait. One that hands the page to a
 // running browser and ends well leaves the wait to the redirect.
 void BrowserLogin::watchBrowser() {
-    browserCheck_.expires_after(kBrowserCheck);
+    browserCheck_.expires_after(done_ ? kBrowserCheck : kBrowserReap);
     browserCheck_.async_wait([self = shared_from_this()](boost::system::error_code error) {
         if (error || !self->browser_)
             return;
