@@ -16,7 +16,6 @@
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -34,20 +33,6 @@ namespace beast = boost::beast;
 constexpr std::size_t kMaxAddressLength = 300;
 constexpr std::size_t kMaxHostLength = 253;
 constexpr auto kReachTimeout = std::chrono::seconds(5);
-
-// Whether `host` names this computer beyond doubt: "localhost", 127.0.0.0/8 or ::1 (also as an
-// IPv4-mapped IPv6 address). Any other name could resolve to another computer.
-bool isLoopback(std::string_view host) {
-    if (boost::algorithm::iequals(host, "localhost"))
-        return true;
-    boost::system::error_code notAddress;
-    const asio::ip::address address = asio::ip::make_address(std::string(host), notAddress);
-    if (notAddress)
-        return false;
-    if (address.is_v6() && address.to_v6().is_v4_mapped())
-        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).is_loopback();
-    return address.is_loopback();
-}
 
 std::string addressOf(const ServerAddress& server) {
     return ServerEndpoint(server.host, server.port).address();
@@ -141,7 +126,7 @@ std::variant<ServerAddress, std::string> parseServerAddress(std::string_view tex
         port < 1 || port > 65535)
         return std::string("the server's port must be a number from 1 to 65535");
     // Anyone between the game and another computer could read the password or change the game.
-    if (!secure && !isLoopback(host))
+    if (!secure && !transport::isLoopbackHost(host))
         return "a server on another computer is reached over TLS only: give https://" +
                std::string(text) +
                " (plain http:// or a bare HOST:PORT is for this computer: localhost, "
@@ -183,7 +168,15 @@ ClientServices::Opened ClientServices::embedded(engine::App& app,
 
 ClientServices::Opened
 ClientServices::remote(engine::App& app, const ServerAddress& server,
-                       const std::optional<std::filesystem::path>& extraAuthorities) {
+                       const std::optional<std::filesystem::path>& extraAuthorities,
+                       const std::optional<SocialNetworkSettings>& social) {
+    std::shared_ptr<SocialNetwork> socialNetwork;
+    if (social) {
+        auto opened = HttpSocialNetwork::open(app, *social);
+        if (const auto* problem = std::get_if<std::string>(&opened))
+            return *problem;
+        socialNetwork = std::get<std::shared_ptr<HttpSocialNetwork>>(std::move(opened));
+    }
     std::shared_ptr<transport::TlsContext> tls;
     if (server.secure) {
         auto made = transport::makeClientTls(extraAuthorities);
@@ -205,6 +198,8 @@ ClientServices::remote(engine::App& app, const ServerAddress& server,
     app.provide<RoomClient>(room);
     app.single<RoomEventStream>().attach(*room);
     app.provide<ChatClient>(std::make_shared<WsChatClient>(endpoint));
+    if (socialNetwork)
+        app.provide<SocialNetwork>(socialNetwork);
     provideDeviceServices(app, extraAuthorities);
     return std::unique_ptr<ClientServices>(new ClientServices());
 }

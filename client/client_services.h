@@ -1,6 +1,7 @@
 #pragma once
 
 #include "embedded/embedded_services.h"
+#include "platform/social/http_social_network.h"
 
 #include "engine/app.h"
 
@@ -39,9 +40,11 @@ class ClientServices {
     static Opened embedded(engine::App& app, const std::filesystem::path& dataDir);
     // Gives `app` the clients of the ludo-server at `server`, once it answers at all and, with
     // TLS, shows a certificate that passes the checks. `extraAuthorities` (a PEM file) is
-    // trusted besides the system's certificate authorities.
+    // trusted besides the system's certificate authorities. With `social`, the game signs in
+    // with that social network too (the server checks its tokens there).
     static Opened remote(engine::App& app, const ServerAddress& server,
-                         const std::optional<std::filesystem::path>& extraAuthorities = {});
+                         const std::optional<std::filesystem::path>& extraAuthorities = {},
+                         const std::optional<SocialNetworkSettings>& social = {});
 
     ClientServices(const ClientServices&) = delete;
     ClientServices& operator=(const ClientServices&) = delete;

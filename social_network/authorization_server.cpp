@@ -15,15 +15,15 @@ OAuthAnswer oauthError(int status, std::string_view code, std::string_view descr
 }
 
 // Loopback redirects carry no query, so the parameters always start one.
-std::string redirectWith(const std::string& uri, const FormFields& parameters) {
+std::string redirectWith(const std::string& uri, const forms::FormFields& parameters) {
     std::string target = uri + "?";
     for (const auto& [name, value] : parameters)
-        target += (target.back() == '?' ? "" : "&") + name + "=" + formEncode(value);
+        target += (target.back() == '?' ? "" : "&") + name + "=" + forms::formEncode(value);
     return target;
 }
 
-std::string_view valueOr(const FormFields& fields, std::string_view name) {
-    return field(fields, name).value_or(std::string_view{});
+std::string_view valueOr(const forms::FormFields& fields, std::string_view name) {
+    return forms::field(fields, name).value_or(std::string_view{});
 }
 
 } // namespace
@@ -33,7 +33,7 @@ AuthorizationServer::AuthorizationServer(ProviderStore& store, ClientRegistratio
     : store_(store), client_(std::move(client)), lifetimes_(lifetimes) {}
 
 std::variant<AuthorizeRequest, AuthorizeRefusal>
-AuthorizationServer::readAuthorize(const FormFields& query) const {
+AuthorizationServer::readAuthorize(const forms::FormFields& query) const {
     const std::string_view clientId = valueOr(query, "client_id");
     const std::string_view redirectUri = valueOr(query, "redirect_uri");
     if (clientId != client_.id)
@@ -47,7 +47,7 @@ AuthorizationServer::readAuthorize(const FormFields& query) const {
                                 std::nullopt};
     const std::string state(valueOr(query, "state"));
     const auto refuse = [&](std::string_view code, std::string message) {
-        FormFields parameters{{"error", std::string(code)}, {"error_description", message}};
+        forms::FormFields parameters{{"error", std::string(code)}, {"error_description", message}};
         if (!state.empty())
             parameters.emplace("state", state);
         return AuthorizeRefusal{std::move(message),
@@ -87,13 +87,14 @@ std::string AuthorizationServer::decline(const AuthorizeRequest& request) const 
 }
 
 AuthorizationServer::ClientCheck
-AuthorizationServer::checkClient(const FormFields& body, std::string_view authorization) const {
+AuthorizationServer::checkClient(const forms::FormFields& body,
+                                 std::string_view authorization) const {
     std::optional<std::pair<std::string, std::string>> credentials;
     if (!authorization.empty()) {
         credentials = oauth::basicCredentials(authorization);
-        if (!credentials || field(body, "client_secret"))
+        if (!credentials || forms::field(body, "client_secret"))
             return ClientCheck::Refused;
-    } else if (const auto secret = field(body, "client_secret")) {
+    } else if (const auto secret = forms::field(body, "client_secret")) {
         credentials = std::pair{std::string(valueOr(body, "client_id")), std::string(*secret)};
     }
     if (!credentials)
@@ -105,8 +106,8 @@ AuthorizationServer::checkClient(const FormFields& body, std::string_view author
     return known ? ClientCheck::Authenticated : ClientCheck::Refused;
 }
 
-OAuthAnswer AuthorizationServer::exchange(const FormFields& body, std::string_view authorization,
-                                          std::int64_t nowMs) {
+OAuthAnswer AuthorizationServer::exchange(const forms::FormFields& body,
+                                          std::string_view authorization, std::int64_t nowMs) {
     const ClientCheck check = checkClient(body, authorization);
     if (check == ClientCheck::Refused)
         return oauthError(401, "invalid_client",
@@ -116,7 +117,7 @@ OAuthAnswer AuthorizationServer::exchange(const FormFields& body, std::string_vi
                           "Only grant_type=authorization_code is served.");
     const std::string_view code = valueOr(body, "code");
     const std::string_view verifier = valueOr(body, "code_verifier");
-    if (code.empty() || !oauth::isValidVerifier(verifier) || !field(body, "redirect_uri"))
+    if (code.empty() || !oauth::isValidVerifier(verifier) || !forms::field(body, "redirect_uri"))
         return oauthError(400, "invalid_request",
                           "code, redirect_uri and a code_verifier of 43 to 128 characters are "
                           "required.");
@@ -139,8 +140,8 @@ OAuthAnswer AuthorizationServer::exchange(const FormFields& body, std::string_vi
              {"scope", grant->scopes}}};
 }
 
-OAuthAnswer AuthorizationServer::introspect(const FormFields& body, std::string_view authorization,
-                                            std::int64_t nowMs) {
+OAuthAnswer AuthorizationServer::introspect(const forms::FormFields& body,
+                                            std::string_view authorization, std::int64_t nowMs) {
     if (checkClient(body, authorization) != ClientCheck::Authenticated)
         return oauthError(401, "invalid_client",
                           "Introspection is for the registered client with its secret.");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "social_network/form_fields.h"
 #include "social_network/provider_store.h"
+#include "wire/form_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -56,7 +56,8 @@ class AuthorizationServer {
     // `store` must outlive the server.
     AuthorizationServer(ProviderStore& store, ClientRegistration client, GrantLifetimes lifetimes);
 
-    std::variant<AuthorizeRequest, AuthorizeRefusal> readAuthorize(const FormFields& query) const;
+    std::variant<AuthorizeRequest, AuthorizeRefusal>
+    readAuthorize(const forms::FormFields& query) const;
     // After the person consented: records the authorization and issues a code; the redirect
     // that carries it and the state back.
     std::string approve(std::int64_t person, const AuthorizeRequest& request, std::int64_t nowMs);
@@ -64,10 +65,10 @@ class AuthorizationServer {
     std::string decline(const AuthorizeRequest& request) const;
 
     // The token endpoint: `body` is the form, `authorization` the Authorization header if any.
-    OAuthAnswer exchange(const FormFields& body, std::string_view authorization,
+    OAuthAnswer exchange(const forms::FormFields& body, std::string_view authorization,
                          std::int64_t nowMs);
     // The introspection endpoint (RFC 7662), for the client with its secret only.
-    OAuthAnswer introspect(const FormFields& body, std::string_view authorization,
+    OAuthAnswer introspect(const forms::FormFields& body, std::string_view authorization,
                            std::int64_t nowMs);
     // The grant of an "Authorization: Bearer" header, when its token is live.
     std::optional<Grant> bearer(std::string_view authorization, std::int64_t nowMs);
@@ -80,7 +81,7 @@ class AuthorizationServer {
     enum class ClientCheck { Public, Authenticated, Refused };
     // A client authenticates with its secret in Basic or in the form; the game, a public
     // client, sends only its id and proves itself with PKCE.
-    ClientCheck checkClient(const FormFields& body, std::string_view authorization) const;
+    ClientCheck checkClient(const forms::FormFields& body, std::string_view authorization) const;
 
     ProviderStore& store_;
     ClientRegistration client_;

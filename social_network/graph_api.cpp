@@ -75,20 +75,20 @@ std::string GraphApi::pictureUrl(std::int64_t person) const {
     return publicUrl_ + "/picture/" + std::to_string(person) + ".png";
 }
 
-GraphAnswer GraphApi::me(const Grant& grant, const FormFields& query) {
+GraphAnswer GraphApi::me(const Grant& grant, const forms::FormFields& query) {
     const std::optional<Person> person = store_.person(grant.person);
     if (!person)
         return graphError(401, "The account of this token is gone: log in again.", 190);
     auto described =
-        describe(*this, *person, grant, field(query, "fields").value_or(kDefaultFields));
+        describe(*this, *person, grant, forms::field(query, "fields").value_or(kDefaultFields));
     if (auto* refusal = std::get_if<GraphAnswer>(&described))
         return *refusal;
     return {200, std::get<nlohmann::json>(described)};
 }
 
-GraphAnswer GraphApi::invitableFriends(const Grant& grant, const FormFields& query) {
+GraphAnswer GraphApi::invitableFriends(const Grant& grant, const forms::FormFields& query) {
     std::int64_t limit = kMaxLimit;
-    if (const auto given = field(query, "limit")) {
+    if (const auto given = forms::field(query, "limit")) {
         const auto read = number(*given);
         if (!read || *read < 1 || *read > kMaxLimit)
             return graphError(400, "The limit is a number from 1 to 5000.");
@@ -99,7 +99,7 @@ GraphAnswer GraphApi::invitableFriends(const Grant& grant, const FormFields& que
         if (std::int64_t(data.size()) == limit)
             break;
         auto described =
-            describe(*this, person, grant, field(query, "fields").value_or(kDefaultFields));
+            describe(*this, person, grant, forms::field(query, "fields").value_or(kDefaultFields));
         if (auto* refusal = std::get_if<GraphAnswer>(&described))
             return *refusal;
         data.push_back(std::get<nlohmann::json>(described));
@@ -107,16 +107,16 @@ GraphAnswer GraphApi::invitableFriends(const Grant& grant, const FormFields& que
     return {200, {{"data", data}}};
 }
 
-GraphAnswer GraphApi::sendAppRequest(const Grant& grant, const FormFields& body,
+GraphAnswer GraphApi::sendAppRequest(const Grant& grant, const forms::FormFields& body,
                                      std::int64_t nowMs) {
-    const std::string_view message = field(body, "message").value_or("");
+    const std::string_view message = forms::field(body, "message").value_or("");
     if (message.empty() || message.size() > kMaxMessage)
         return graphError(400, "A request needs a message of 1 to 500 characters.");
     std::set<std::int64_t> friends;
     for (const Person& person : store_.friends(grant.person))
         friends.insert(person.id);
     std::set<std::int64_t> recipients;
-    std::string_view to = field(body, "to").value_or("");
+    std::string_view to = forms::field(body, "to").value_or("");
     while (!to.empty()) {
         const std::size_t comma = to.find(',');
         const auto id = number(to.substr(0, comma));
@@ -137,8 +137,9 @@ GraphAnswer GraphApi::sendAppRequest(const Grant& grant, const FormFields& body,
     return {200, {{"request", std::to_string(nowMs)}, {"to", sentTo}}};
 }
 
-GraphAnswer GraphApi::shareLink(const Grant& grant, const FormFields& body, std::int64_t nowMs) {
-    const std::string_view link = field(body, "link").value_or("");
+GraphAnswer GraphApi::shareLink(const Grant& grant, const forms::FormFields& body,
+                                std::int64_t nowMs) {
+    const std::string_view link = forms::field(body, "link").value_or("");
     if (!isWebLink(link))
         return graphError(400, "Share an http:// or https:// link of at most 1024 characters.");
     store_.addShare(grant.person, std::string(link), nowMs);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "social_network/form_fields.h"
 #include "social_network/provider_store.h"
+#include "wire/form_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,13 +29,14 @@ class GraphApi {
     GraphApi(ProviderStore& store, std::string publicUrl);
 
     // GET /me?fields=...: id, name, email (with the email scope), picture.
-    GraphAnswer me(const Grant& grant, const FormFields& query);
+    GraphAnswer me(const Grant& grant, const forms::FormFields& query);
     // GET /me/invitable_friends?limit=N&fields=...: friends who have not authorised the game.
-    GraphAnswer invitableFriends(const Grant& grant, const FormFields& query);
+    GraphAnswer invitableFriends(const Grant& grant, const forms::FormFields& query);
     // POST /me/apprequests with to=ID,ID&message=...: to friends only.
-    GraphAnswer sendAppRequest(const Grant& grant, const FormFields& body, std::int64_t nowMs);
+    GraphAnswer sendAppRequest(const Grant& grant, const forms::FormFields& body,
+                               std::int64_t nowMs);
     // POST /me/feed with link=...: every friend sees it.
-    GraphAnswer shareLink(const Grant& grant, const FormFields& body, std::int64_t nowMs);
+    GraphAnswer shareLink(const Grant& grant, const forms::FormFields& body, std::int64_t nowMs);
     // GET /oauth/userinfo.
     GraphAnswer userinfo(const Grant& grant);
 

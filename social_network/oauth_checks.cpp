@@ -1,7 +1,7 @@
 #include "social_network/oauth_checks.h"
 
 #include "server/backend/secrets.h"
-#include "social_network/form_fields.h"
+#include "wire/form_fields.h"
 
 #include <sodium.h>
 
@@ -131,8 +131,8 @@ std::optional<std::pair<std::string, std::string>> basicCredentials(std::string_
         return std::nullopt;
     // RFC 6749 §2.3.1: both parts are form-encoded before the Basic encoding.
     const auto fields =
-        parseFormFields("i=" + decoded.substr(0, colon) + "&s=" + decoded.substr(colon + 1));
-    const auto* read = std::get_if<FormFields>(&fields);
+        forms::parseFormFields("i=" + decoded.substr(0, colon) + "&s=" + decoded.substr(colon + 1));
+    const auto* read = std::get_if<forms::FormFields>(&fields);
     if (!read)
         return std::nullopt;
     return std::pair{read->at("i"), read->at("s")};

@@ -1,8 +1,8 @@
 #include "social_network/provider_site.h"
 
-#include "social_network/form_fields.h"
 #include "social_network/oauth_checks.h"
 #include "social_network/pages.h"
+#include "wire/form_fields.h"
 
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/verb.hpp>
@@ -72,9 +72,9 @@ struct ProviderSite::Call {
     const Request& request;
     const std::string& address;
     std::string path;
-    FormFields query;
-    FormFields form; // a POST's form body
-    FormFields cookies;
+    forms::FormFields query;
+    forms::FormFields form; // a POST's form body
+    forms::FormFields cookies;
     std::optional<WebSession> session;
     std::string sessionValue;
 
@@ -130,26 +130,26 @@ Response ProviderSite::handle(const Request& request, const std::string& address
         const std::size_t question = target.find('?');
         Call call{request, address, std::string(target.substr(0, question)), {}, {}, {}, {}, {}};
         if (question != std::string_view::npos) {
-            auto query = parseFormFields(target.substr(question + 1));
+            auto query = forms::parseFormFields(target.substr(question + 1));
             if (auto* problem = std::get_if<std::string>(&query))
                 return messagePage(http::status::bad_request, "Bad address", *problem);
-            call.query = std::move(std::get<FormFields>(query));
+            call.query = std::move(std::get<forms::FormFields>(query));
         }
         if (call.isPost()) {
             if (call.header(http::field::content_type).substr(0, 33) !=
                 "application/x-www-form-urlencoded")
                 return messagePage(http::status::unsupported_media_type, "Bad form",
                                    "Forms are sent as application/x-www-form-urlencoded.");
-            auto form = parseFormFields(request.body());
+            auto form = forms::parseFormFields(request.body());
             if (auto* problem = std::get_if<std::string>(&form))
                 return messagePage(http::status::bad_request, "Bad form", *problem);
-            call.form = std::move(std::get<FormFields>(form));
+            call.form = std::move(std::get<forms::FormFields>(form));
         } else if (request.method() != http::verb::get) {
             return messagePage(http::status::method_not_allowed, "Not served",
                                "Pages are read with GET and forms sent with POST.");
         }
-        call.cookies = parseCookies(call.header(http::field::cookie));
-        if (const auto value = field(call.cookies, kSessionCookie)) {
+        call.cookies = forms::parseCookies(call.header(http::field::cookie));
+        if (const auto value = forms::field(call.cookies, kSessionCookie)) {
             call.sessionValue = std::string(*value);
             call.session = people_.session(call.sessionValue, now());
         }
@@ -199,20 +199,21 @@ Response ProviderSite::route(Call& call) {
 
 Response ProviderSite::signUpPage(Call& call) {
     // Before logging in the form's token is also in a cookie of its own (double submit).
-    const auto cookie = field(call.cookies, kCsrfCookie);
+    const auto cookie = forms::field(call.cookies, kCsrfCookie);
     if (!call.isPost()) {
         const std::string csrf = formToken(cookie);
         return withFormCookie(htmlAnswer(pages::signUp(csrf, {}, "", "")), csrf);
     }
     const std::string csrf(cookie.value_or(""));
-    const std::string name(field(call.form, "name").value_or(""));
-    const std::string email(field(call.form, "email").value_or(""));
-    if (csrf.empty() || !oauth::sameSecret(csrf, field(call.form, "csrf").value_or("")))
+    const std::string name(forms::field(call.form, "name").value_or(""));
+    const std::string email(forms::field(call.form, "email").value_or(""));
+    if (csrf.empty() || !oauth::sameSecret(csrf, forms::field(call.form, "csrf").value_or("")))
         return htmlAnswer(
             pages::signUp(csrf, {"The form expired: send it again.", ""}, name, email),
             http::status::forbidden);
-    const auto signedUp = people_.signUp(
-        name, email, std::string(field(call.form, "password").value_or("")), call.address, now());
+    const auto signedUp =
+        people_.signUp(name, email, std::string(forms::field(call.form, "password").value_or("")),
+                       call.address, now());
     if (const auto* problem = std::get_if<std::string>(&signedUp))
         return htmlAnswer(pages::signUp(csrf, {*problem, ""}, name, email),
                           http::status::bad_request);
@@ -223,20 +224,20 @@ Response ProviderSite::signUpPage(Call& call) {
 }
 
 Response ProviderSite::logInPage(Call& call) {
-    const auto cookie = field(call.cookies, kCsrfCookie);
+    const auto cookie = forms::field(call.cookies, kCsrfCookie);
     const std::string next =
-        localPath(field(call.isPost() ? call.form : call.query, "next").value_or("/"));
+        localPath(forms::field(call.isPost() ? call.form : call.query, "next").value_or("/"));
     if (!call.isPost()) {
         const std::string csrf = formToken(cookie);
         return withFormCookie(htmlAnswer(pages::logIn(csrf, {}, "", next)), csrf);
     }
     const std::string csrf(cookie.value_or(""));
-    const std::string email(field(call.form, "email").value_or(""));
-    if (csrf.empty() || !oauth::sameSecret(csrf, field(call.form, "csrf").value_or("")))
+    const std::string email(forms::field(call.form, "email").value_or(""));
+    if (csrf.empty() || !oauth::sameSecret(csrf, forms::field(call.form, "csrf").value_or("")))
         return htmlAnswer(pages::logIn(csrf, {"The form expired: send it again.", ""}, email, next),
                           http::status::forbidden);
     const auto loggedIn = people_.logIn(
-        email, std::string(field(call.form, "password").value_or("")), call.address, now());
+        email, std::string(forms::field(call.form, "password").value_or("")), call.address, now());
     if (const auto* problem = std::get_if<std::string>(&loggedIn))
         return htmlAnswer(pages::logIn(csrf, {*problem, ""}, email, next),
                           http::status::unauthorized);
@@ -248,7 +249,7 @@ Response ProviderSite::logInPage(Call& call) {
 
 Response ProviderSite::logOut(Call& call) {
     if (call.session &&
-        oauth::sameSecret(call.session->csrf, field(call.form, "csrf").value_or("")))
+        oauth::sameSecret(call.session->csrf, forms::field(call.form, "csrf").value_or("")))
         people_.closeSession(call.sessionValue);
     Response response = redirectTo("/login");
     response.set(http::field::set_cookie, sessionCookie("", true));
@@ -261,13 +262,14 @@ Response ProviderSite::homePage(Call& call) {
     const std::optional<Person> self = store_.person(call.session->person);
     if (!self)
         return redirectTo("/login");
-    pages::HomeContent content{*self,
-                               graph_.pictureUrl(self->id),
-                               store_.friends(self->id),
-                               std::string(field(call.query, "q").value_or("")).substr(0, 64),
-                               {},
-                               store_.appRequestsFor(self->id),
-                               store_.sharesSeenBy(self->id)};
+    pages::HomeContent content{
+        *self,
+        graph_.pictureUrl(self->id),
+        store_.friends(self->id),
+        std::string(forms::field(call.query, "q").value_or("")).substr(0, 64),
+        {},
+        store_.appRequestsFor(self->id),
+        store_.sharesSeenBy(self->id)};
     if (!content.search.empty()) {
         for (Person& person : store_.findPeople(content.search, self->id)) {
             bool befriended = false;
@@ -278,17 +280,17 @@ Response ProviderSite::homePage(Call& call) {
         }
     }
     pages::Notice notice;
-    if (field(call.query, "befriended"))
+    if (forms::field(call.query, "befriended"))
         notice.info = "You are friends now.";
     return htmlAnswer(pages::home(call.session->csrf, notice, content));
 }
 
 Response ProviderSite::befriend(Call& call) {
     if (!call.session ||
-        !oauth::sameSecret(call.session->csrf, field(call.form, "csrf").value_or("")))
+        !oauth::sameSecret(call.session->csrf, forms::field(call.form, "csrf").value_or("")))
         return messagePage(http::status::forbidden, "Form expired",
                            "The form expired or you logged out: go back, reload and try again.");
-    const std::string_view text = field(call.form, "person").value_or("");
+    const std::string_view text = forms::field(call.form, "person").value_or("");
     std::int64_t other = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), other);
     if (error != std::errc() || end != text.data() + text.size() || other == call.session->person ||
@@ -300,7 +302,7 @@ Response ProviderSite::befriend(Call& call) {
 }
 
 Response ProviderSite::authorize(Call& call) {
-    const FormFields& parameters = call.isPost() ? call.form : call.query;
+    const forms::FormFields& parameters = call.isPost() ? call.form : call.query;
     const auto read = authorization_.readAuthorize(parameters);
     if (const auto* refusal = std::get_if<AuthorizeRefusal>(&read)) {
         if (refusal->redirect)
@@ -309,17 +311,18 @@ Response ProviderSite::authorize(Call& call) {
     }
     const AuthorizeRequest& request = std::get<AuthorizeRequest>(read);
     if (!call.session)
-        return redirectTo("/login?next=" + formEncode(std::string(view(call.request.target()))));
+        return redirectTo("/login?next=" +
+                          forms::formEncode(std::string(view(call.request.target()))));
     if (!call.isPost()) {
         const std::optional<Person> self = store_.person(call.session->person);
         if (!self)
             return redirectTo("/login");
         return htmlAnswer(pages::consent(call.session->csrf, *self, request));
     }
-    if (!oauth::sameSecret(call.session->csrf, field(call.form, "csrf").value_or("")))
+    if (!oauth::sameSecret(call.session->csrf, forms::field(call.form, "csrf").value_or("")))
         return messagePage(http::status::forbidden, "Form expired",
                            "The consent form expired: start signing in again from the game.");
-    if (field(call.form, "decision") != "allow")
+    if (forms::field(call.form, "decision") != "allow")
         return redirectTo(authorization_.decline(request));
     return redirectTo(authorization_.approve(call.session->person, request, now()));
 }

@@ -1,5 +1,6 @@
 #include "transport/client_tls.h"
 
+#include <boost/algorithm/string/predicate.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ssl/error.hpp>
 
@@ -94,6 +95,19 @@ Stream clientStream(boost::beast::tcp_stream tcp, const std::shared_ptr<TlsConte
     if (!expectPeer(*stream.tls(), host))
         throw std::runtime_error("cannot make TLS check the server's name " + host);
     return stream;
+}
+
+bool isLoopbackHost(std::string_view host) {
+    if (boost::algorithm::iequals(host, "localhost"))
+        return true;
+    boost::system::error_code notAddress;
+    const auto address = boost::asio::ip::make_address(std::string(host), notAddress);
+    if (notAddress)
+        return false;
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, address.to_v6())
+            .is_loopback();
+    return address.is_loopback();
 }
 
 } // namespace transport

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace transport {
@@ -30,5 +31,10 @@ std::string handshakeFailure(TlsStream& stream, const boost::beast::error_code& 
 // std::runtime_error when TLS cannot be asked to check that host.
 Stream clientStream(boost::beast::tcp_stream tcp, const std::shared_ptr<TlsContext>& context,
                     const std::string& host);
+
+// Whether `host` names this computer beyond doubt: "localhost", 127.0.0.0/8 or ::1 (also as an
+// IPv4-mapped IPv6 address). Any other name could resolve to another computer, so the game
+// speaks plain HTTP only to these.
+bool isLoopbackHost(std::string_view host);
 
 } // namespace transport

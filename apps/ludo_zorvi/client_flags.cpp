@@ -2,14 +2,16 @@
 
 #include "apps/flag_table.h"
 #include "apps/flag_values.h"
+#include "platform/social/provider_address.h"
 
 #include <algorithm>
 #include <string_view>
 #include <variant>
 
 const char* const kClientUsage =
-    R"(Usage: ludo-zorvi [--server https://HOST:PORT [--ca FILE]] [--data DIR] [--window WxH]
-                  [--log]
+    R"(Usage: ludo-zorvi [--server https://HOST:PORT [--ca FILE]
+                   [--social https://HOST[:PORT] [--social-browser PROGRAM]]]
+                  [--data DIR] [--window WxH] [--log]
        ludo-zorvi --headless --autoplay [--games N] [--type two|four|private[,...]]
                   [--seed S] [--speed X] [--add-friends] [--accept-friend-requests]
                   [--challenge | --accept-invitations] [--show-friends]
@@ -30,9 +32,17 @@ user's data folder. With --server it plays on a ludo-server with other people.
                       game refuses a server whose certificate fails, saying why). Plain
                       http://HOST:PORT, or a bare HOST:PORT, is for a server on this
                       computer only: localhost, 127.0.0.1 (127.0.0.0/8) or [::1]
-  --ca FILE           with an https:// server: trust the certificate authorities in the PEM
-                      file FILE as well, such as the private one that signed the server's
-                      certificate. There is no way to skip the certificate's checks
+  --ca FILE           with an https:// server or social network: trust the certificate
+                      authorities in the PEM file FILE as well, such as the private one
+                      that signed the server's certificate. There is no way to skip the
+                      certificate's checks
+  --social URL        with --server: sign in with the social network at URL (one that
+                      speaks ludo-social's protocols, such as ludo-social itself): its
+                      log-in page opens in the system browser, which comes back to the
+                      game. https, or plain http://HOST:PORT on this computer only
+  --social-browser PROGRAM
+                      the program that opens the system browser at an address (default
+                      xdg-open); it is given the address as its one argument
   --data DIR          keep the settings (and, with no server, the services' data) in DIR
                       instead of the user's folders: one DIR per player on one machine
   --window WxH        the window's size in pixels, 180x320 to 8192x8192 (default 450x800);
@@ -137,6 +147,8 @@ using flag_table::Kind;
 
 constexpr flag_table::Flag kFlags[] = {{"--server"},
                                        {"--ca"},
+                                       {"--social"},
+                                       {"--social-browser"},
                                        {"--data"},
                                        {"--games"},
                                        {"--type"},
@@ -160,6 +172,7 @@ constexpr flag_table::Flag kFlags[] = {{"--server"},
 
 ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
     const auto server = given.value("--server"), ca = given.value("--ca"),
+               social = given.value("--social"), socialBrowser = given.value("--social-browser"),
                data = given.value("--data"), games = given.value("--games"),
                type = given.value("--type"), seed = given.value("--seed"),
                speed = given.value("--speed"), window = given.value("--window"),
@@ -177,9 +190,9 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
         if (!screenshot)
             return std::string("--scene, --state and --size describe a picture; add "
                                "--screenshot FILE");
-        if (headless || autoplay || server || ca || data || games || type || speed || window ||
-            addFriends || acceptFriendRequests || challenge || acceptInvitations || showFriends ||
-            untilFriendsOffline)
+        if (headless || autoplay || server || ca || social || socialBrowser || data || games ||
+            type || speed || window || addFriends || acceptFriendRequests || challenge ||
+            acceptInvitations || showFriends || untilFriendsOffline)
             return std::string("--screenshot draws one picture on services of its own; it "
                                "takes only --scene, --state, --size, --seed and --log");
         if (screenshot->empty())
@@ -235,13 +248,35 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
             return "--server " + quoted(*server) + ": " + *problem;
         flags.server = std::get<client::ServerAddress>(address);
     }
+    if (social) {
+        if (!flags.server)
+            return std::string("--social names the social network that a ludo-server checks "
+                               "sign-ins with; it goes with --server");
+        const auto address = social::parseProviderUrl(*social);
+        if (const auto* problem = std::get_if<std::string>(&address))
+            return "--social " + quoted(*social) + ": " + *problem;
+        flags.social = SocialNetworkSettings{};
+        flags.social->providerUrl = std::get<web::WebUrl>(address).text();
+    }
+    if (socialBrowser) {
+        if (!flags.social)
+            return std::string("--social-browser opens the log-in page of the social network "
+                               "given with --social; add --social URL");
+        if (socialBrowser->empty())
+            return std::string("--social-browser needs a program, such as xdg-open");
+        flags.social->browser = std::string(*socialBrowser);
+    }
     if (ca) {
-        if (!flags.server || !flags.server->secure)
+        const bool secureSocial = flags.social && flags.social->providerUrl.rfind("https:", 0) == 0;
+        if ((!flags.server || !flags.server->secure) && !secureSocial)
             return std::string("--ca names certificate authorities to check a server's TLS "
-                               "certificate with; it goes with --server https://HOST:PORT");
+                               "certificate with; it goes with --server https://HOST:PORT or "
+                               "--social https://HOST");
         if (ca->empty())
             return std::string("--ca needs the name of a PEM file of CA certificates");
         flags.ca = std::filesystem::path(*ca);
+        if (flags.social)
+            flags.social->extraAuthorities = flags.ca;
     }
     if (data) {
         if (data->empty())

@@ -24,6 +24,7 @@ struct ScreenshotRequest {
 struct ClientFlags {
     std::optional<client::ServerAddress> server; // none: the services run in this process
     std::optional<std::filesystem::path> ca;     // trusted besides the system's authorities
+    std::optional<SocialNetworkSettings> social; // none: no social network beside the server
     std::optional<std::filesystem::path> data;   // none: the user's config and data folders
     bool headless = false;
     bool autoplay = false;

@@ -105,7 +105,8 @@ class ServerWait {
 
   private:
     void ask() {
-        auto opened = client::ClientServices::remote(app_, *flags_.server, flags_.ca);
+        auto opened =
+            client::ClientServices::remote(app_, *flags_.server, flags_.ca, flags_.social);
         if (const auto* problem = std::get_if<std::string>(&opened)) {
             refused(*problem);
             return;
@@ -156,8 +157,9 @@ int main(int argc, char** argv) {
                                      .seed = flags.seed,
                                      .settingsFile = where.settingsFile,
                                      .logSink = logEcho(flags.log)});
-    auto opened = flags.server ? client::ClientServices::remote(app, *flags.server, flags.ca)
-                               : client::ClientServices::embedded(app, where.servicesData);
+    auto opened = flags.server
+                      ? client::ClientServices::remote(app, *flags.server, flags.ca, flags.social)
+                      : client::ClientServices::embedded(app, where.servicesData);
     // Headless runs (scripts) end on it; a window tells the player and offers a retry.
     const auto* refusal = std::get_if<std::string>(&opened);
     if (refusal && (!window || !flags.server))

@@ -45,29 +45,20 @@ void HttpImageLoader::LoadImage(const std::string& url, OnLoaded onLoaded, OnFai
             onLoaded(kept.picture);
         });
     };
-    auto parsed = images::parseImageUrl(url);
+    auto parsed = web::parseWebUrl(url);
     if (const auto* refused = std::get_if<std::string>(&parsed))
         return answer(std::nullopt, *refused);
-    net::post(io_, [this, job = Job{std::get<images::ImageUrl>(std::move(parsed)),
-                                    std::move(answer)}]() mutable {
-        if (waiting_.size() >= kMaxWaiting)
-            return job.done(std::nullopt, "too many pictures are waiting to be fetched");
-        waiting_.push_back(std::move(job));
-        startWaiting();
+    net::post(io_, [this, url = std::get<web::WebUrl>(std::move(parsed)),
+                    answer = std::move(answer)]() mutable {
+        auto fetch = [this, url, answer](web::FetchQueue::Finished finished) mutable {
+            images::fetchPicture(io_, tls_, std::move(url), limits_,
+                                 [answer = std::move(answer), finished = std::move(finished)](
+                                     std::optional<std::string> body, std::string reason) mutable {
+                                     finished();
+                                     answer(std::move(body), std::move(reason));
+                                 });
+        };
+        if (!fetches_.add(std::move(fetch)))
+            answer(std::nullopt, "too many pictures are waiting to be fetched");
     });
-}
-
-void HttpImageLoader::startWaiting() {
-    while (running_ < kAtOnce && !waiting_.empty()) {
-        Job job = std::move(waiting_.front());
-        waiting_.pop_front();
-        ++running_;
-        images::ImageFetch::start(io_, tls_, std::move(job.url), limits_,
-                                  [this, done = std::move(job.done)](
-                                      std::optional<std::string> body, std::string reason) {
-                                      --running_;
-                                      done(std::move(body), std::move(reason));
-                                      startWaiting();
-                                  });
-    }
 }

@@ -85,7 +85,7 @@ unset(ENV{DISPLAY})
 unset(ENV{WAYLAND_DISPLAY})
 
 run_game(0 --help)
-foreach(flag --server https:// --ca --data --window --headless --autoplay --games --type --seed --speed
+foreach(flag --server https:// --ca --social --social-browser --data --window --headless --autoplay --games --type --seed --speed
              --screenshot --scene --state --size --log --help --version --add-friends
              --accept-friend-requests --challenge --accept-invitations --show-friends
              --until-friends-offline)
@@ -120,6 +120,12 @@ foreach(refused
     "--server;192.0.2.7:7350|give https://192.0.2.7:7350"
     "--server;127.0.0.1:7350;--ca;ca.pem|goes with --server https://"
     "--ca;ca.pem|goes with --server https://"
+    "--social;https://social.example|goes with --server"
+    "--server;127.0.0.1:7350;--social;http://social.example|over https only"
+    "--server;127.0.0.1:7350;--social;https://social.example/?x=1|no query"
+    "--server;127.0.0.1:7350;--social-browser;firefox|add --social URL"
+    "--server;127.0.0.1:7350;--social;http://127.0.0.1:7360;--ca;ca.pem|--social https://HOST"
+    "--screenshot;a.png;--scene;LoginSplash;--social;https://social.example|takes only"
     "--server;127.0.0.1:0|port"
     "--server;127.0.0.1:99999|port"
     "--seed;-1;--headless;--autoplay|--seed"
@@ -176,6 +182,12 @@ foreach(ca "${WORK}/absent.pem" "${WORK}/not-a-ca.pem")
   expect_refusal("cannot use ${ca} as certificate authorities")
   expect_refusal("give a PEM file of CA certificates")
 endforeach()
+
+# The social network's certificate is checked with the same authorities, read before anything
+# is reached.
+run_game(1 --headless --autoplay --server https://127.0.0.1:1 --social https://127.0.0.1:2
+         --ca "${WORK}/absent.pem" --data "${WORK}/nobody")
+expect_refusal("cannot check the social network's certificate: cannot use ${WORK}/absent.pem")
 
 # A data folder that cannot be one.
 file(MAKE_DIRECTORY "${WORK}")

@@ -2,7 +2,8 @@
 // the bounds of the App's downloaded pictures.
 #include "platform/image/downloaded_pictures.h"
 #include "platform/image/image_header.h"
-#include "platform/image/image_url.h"
+#include "platform/web/web_url.h"
+#include "tests/platform/address_cases.h"
 #include "tests/support/picture_bytes.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 namespace {
 
 using namespace images;
+using namespace web;
 using testing_support::jpegHeader;
 using testing_support::pngHeader;
 
@@ -70,54 +72,41 @@ TEST(ImageHeader, ReadsTheSizeOrSaysWhyNot) {
     }
 }
 
-TEST(ImageUrl, ReadsHttpAndHttpsAddressesOnly) {
-    const struct {
-        const char* text;
-        const char* read; // the address as fetched, or empty when refused
-        const char* reason;
-    } cases[] = {
-        {"http://example.org/a.png", "http://example.org/a.png", ""},
-        {"HTTPS://Example.ORG:443/a.png?size=200#top", "https://example.org/a.png?size=200", ""},
-        {"http://127.0.0.1:8080", "http://127.0.0.1:8080/", ""},
-        {"http://[::1]:9000/p?x=1", "http://[::1]:9000/p?x=1", ""},
-        {"http://host?x", "http://host/?x", ""},
-        {"ftp://example.org/a.png", "", "not ftp"},
-        {"file:///etc/passwd", "", "not file"},
-        {"javascript:alert(1)", "", "not absolute"},
-        {"http://user@example.org/", "", "user credentials"},
-        {"http:///a.png", "", "no host"},
-        {"http://host:0/", "", "port"},
-        {"http://host:65536/", "", "port"},
-        {"http://host:8x/", "", "port"},
-        {"http://host:/", "", "empty port"},
-        {"http://[::1/", "", "unclosed"},
-        {"http://[::1]x/", "", "after its IPv6"},
-        {"http://[A]:8/", "", "not an IPv6 host"},
-        {"http://[::1%eth0]/", "", "not an IPv6 host"},
-        {"http://exa%6dple.org/", "", "characters no host name has"},
-        {"http://a[b/", "", "characters no host name has"},
-        {"http://host/a b.png", "", "spaces"},
-        {"http://host/\n", "", "control"},
-    };
-    for (const auto& row : cases) {
-        const auto parsed = parseImageUrl(row.text);
-        if (*row.read) {
-            const auto* url = std::get_if<ImageUrl>(&parsed);
-            ASSERT_NE(url, nullptr) << row.text << ": " << std::get<std::string>(parsed);
-            EXPECT_EQ(url->text(), row.read) << row.text;
-        } else {
-            const auto* reason = std::get_if<std::string>(&parsed);
-            ASSERT_NE(reason, nullptr) << row.text;
-            EXPECT_NE(reason->find(row.reason), std::string::npos) << row.text << ": " << *reason;
-        }
-    }
-    EXPECT_FALSE(std::holds_alternative<ImageUrl>(
-        parseImageUrl("http://host/" + std::string(kMaxUrlLength, 'a'))));
+TEST(WebUrl, ReadsHttpAndHttpsAddressesOnly) {
+    // Each address, and what it reads as (empty when refused, saying why).
+    platform_tests::expectAddresses(
+        {
+            {"http://example.org/a.png", "http://example.org/a.png", ""},
+            {"HTTPS://Example.ORG:443/a.png?size=200#top", "https://example.org/a.png?size=200",
+             ""},
+            {"http://127.0.0.1:8080", "http://127.0.0.1:8080/", ""},
+            {"http://[::1]:9000/p?x=1", "http://[::1]:9000/p?x=1", ""},
+            {"http://host?x", "http://host/?x", ""},
+            {"ftp://example.org/a.png", "", "not ftp"},
+            {"file:///etc/passwd", "", "not file"},
+            {"javascript:alert(1)", "", "not absolute"},
+            {"http://user@example.org/", "", "user credentials"},
+            {"http:///a.png", "", "no host"},
+            {"http://host:0/", "", "port"},
+            {"http://host:65536/", "", "port"},
+            {"http://host:8x/", "", "port"},
+            {"http://host:/", "", "empty port"},
+            {"http://[::1/", "", "unclosed"},
+            {"http://[::1]x/", "", "after its IPv6"},
+            {"http://[A]:8/", "", "not an IPv6 host"},
+            {"http://[::1%eth0]/", "", "not an IPv6 host"},
+            {"http://exa%6dple.org/", "", "characters no host name has"},
+            {"http://a[b/", "", "characters no host name has"},
+            {"http://host/a b.png", "", "spaces"},
+            {"http://host/\n", "", "control"},
+        },
+        parseWebUrl);
+    EXPECT_FALSE(std::holds_alternative<WebUrl>(
+        parseWebUrl("http://host/" + std::string(kMaxUrlLength, 'a'))));
 }
 
-TEST(ImageUrl, RedirectsResolveAgainstTheAddressTheyCameFrom) {
-    const ImageUrl from =
-        std::get<ImageUrl>(parseImageUrl("https://pics.example:8443/u/7/me.png?s=1"));
+TEST(WebUrl, RedirectsResolveAgainstTheAddressTheyCameFrom) {
+    const WebUrl from = std::get<WebUrl>(parseWebUrl("https://pics.example:8443/u/7/me.png?s=1"));
     const struct {
         const char* location;
         const char* to;
@@ -131,7 +120,7 @@ TEST(ImageUrl, RedirectsResolveAgainstTheAddressTheyCameFrom) {
     };
     for (const auto& row : cases) {
         const auto resolved = resolveRedirect(from, row.location);
-        const auto* url = std::get_if<ImageUrl>(&resolved);
+        const auto* url = std::get_if<WebUrl>(&resolved);
         EXPECT_EQ(url ? url->text() : "", row.to) << row.location;
     }
 }

@@ -29,7 +29,7 @@ std::string basic(const std::string& id, const std::string& secret) {
     return "Basic " + encoded;
 }
 
-FormFields authorizeQuery() {
+forms::FormFields authorizeQuery() {
     return {{"response_type", "code"},         {"client_id", "game"},
             {"redirect_uri", kRedirect},       {"state", "st&ate"},
             {"scope", "email public_profile"}, {"code_challenge", kChallenge},
@@ -38,9 +38,9 @@ FormFields authorizeQuery() {
 
 // The value of `name` in a redirect's query.
 std::string redirectParameter(const std::string& redirect, const std::string& name) {
-    const auto query =
-        std::get<FormFields>(parseFormFields(redirect.substr(redirect.find('?') + 1)));
-    const auto value = field(query, name);
+    const auto query = std::get<forms::FormFields>(
+        forms::parseFormFields(redirect.substr(redirect.find('?') + 1)));
+    const auto value = forms::field(query, name);
     return value ? std::string(*value) : std::string();
 }
 
@@ -59,7 +59,7 @@ class AuthorizationServerTest : public ProviderFixture {
         return redirectParameter(redirect, "code");
     }
 
-    FormFields tokenForm(const std::string& code) {
+    forms::FormFields tokenForm(const std::string& code) {
         return {{"grant_type", "authorization_code"},
                 {"code", code},
                 {"redirect_uri", kRedirect},
@@ -133,35 +133,40 @@ TEST_F(AuthorizationServerTest, TheWholeFlowIssuesATokenThatIntrospects) {
 TEST_F(AuthorizationServerTest, TheTokenEndpointRefusesPerRfc6749) {
     struct Case {
         const char* what;
-        std::function<void(FormFields&, std::string&)> change;
+        std::function<void(forms::FormFields&, std::string&)> change;
         std::int64_t at;
         int status;
         const char* error;
     };
     const std::vector<Case> cases = {
         {"a wrong verifier",
-         [](FormFields& f, std::string&) { f["code_verifier"] = std::string(43, 'x'); }, kNow, 400,
-         "invalid_grant"},
-        {"another redirect",
-         [](FormFields& f, std::string&) { f["redirect_uri"] = "http://127.0.0.1:51235/callback"; },
+         [](forms::FormFields& f, std::string&) { f["code_verifier"] = std::string(43, 'x'); },
          kNow, 400, "invalid_grant"},
-        {"an expired code", [](FormFields&, std::string&) {}, kNow + 60'000, 400, "invalid_grant"},
-        {"a forged code", [](FormFields& f, std::string&) { f["code"] = "forged"; }, kNow, 400,
+        {"another redirect",
+         [](forms::FormFields& f, std::string&) {
+             f["redirect_uri"] = "http://127.0.0.1:51235/callback";
+         },
+         kNow, 400, "invalid_grant"},
+        {"an expired code", [](forms::FormFields&, std::string&) {}, kNow + 60'000, 400,
          "invalid_grant"},
-        {"no verifier", [](FormFields& f, std::string&) { f.erase("code_verifier"); }, kNow, 400,
-         "invalid_request"},
-        {"another grant type", [](FormFields& f, std::string&) { f["grant_type"] = "password"; },
-         kNow, 400, "unsupported_grant_type"},
-        {"an unknown client", [](FormFields& f, std::string&) { f["client_id"] = "other"; }, kNow,
-         401, "invalid_client"},
-        {"a wrong secret", [](FormFields&, std::string& auth) { auth = basic("game", "guess"); },
+        {"a forged code", [](forms::FormFields& f, std::string&) { f["code"] = "forged"; }, kNow,
+         400, "invalid_grant"},
+        {"no verifier", [](forms::FormFields& f, std::string&) { f.erase("code_verifier"); }, kNow,
+         400, "invalid_request"},
+        {"another grant type",
+         [](forms::FormFields& f, std::string&) { f["grant_type"] = "password"; }, kNow, 400,
+         "unsupported_grant_type"},
+        {"an unknown client", [](forms::FormFields& f, std::string&) { f["client_id"] = "other"; },
          kNow, 401, "invalid_client"},
+        {"a wrong secret",
+         [](forms::FormFields&, std::string& auth) { auth = basic("game", "guess"); }, kNow, 401,
+         "invalid_client"},
         {"a wrong secret in the form",
-         [](FormFields& f, std::string&) { f["client_secret"] = "x"; }, kNow, 401,
+         [](forms::FormFields& f, std::string&) { f["client_secret"] = "x"; }, kNow, 401,
          "invalid_client"},
     };
     for (const Case& c : cases) {
-        FormFields form = tokenForm(code());
+        forms::FormFields form = tokenForm(code());
         std::string authorization;
         c.change(form, authorization);
         const auto answer = server_.exchange(form, authorization, c.at);
@@ -173,7 +178,7 @@ TEST_F(AuthorizationServerTest, TheTokenEndpointRefusesPerRfc6749) {
 
 TEST_F(AuthorizationServerTest, ACodeServesOnceEvenAfterAFailedTry) {
     const std::string issued = code();
-    FormFields wrong = tokenForm(issued);
+    forms::FormFields wrong = tokenForm(issued);
     wrong["code_verifier"] = std::string(43, 'x');
     EXPECT_EQ(server_.exchange(wrong, "", kNow).status, 400);
     EXPECT_EQ(server_.exchange(tokenForm(issued), "", kNow).body["error"], "invalid_grant");
@@ -187,7 +192,7 @@ TEST_F(AuthorizationServerTest, AuthorizeRequestsAreCheckedBeforeAnyRedirect) {
     // Unknown client or foreign redirect: the person is told, nothing goes anywhere.
     for (const auto& [name, value] :
          {std::pair{"client_id", "other"}, std::pair{"redirect_uri", "https://evil.example/"}}) {
-        FormFields query = authorizeQuery();
+        forms::FormFields query = authorizeQuery();
         query[name] = value;
         const auto refusal = std::get<AuthorizeRefusal>(server_.readAuthorize(query));
         EXPECT_FALSE(refusal.redirect) << name;
@@ -204,7 +209,7 @@ TEST_F(AuthorizationServerTest, AuthorizeRequestsAreCheckedBeforeAnyRedirect) {
           Case{"code_challenge_method", "plain", "invalid_request"},
           Case{"code_challenge", "short", "invalid_request"},
           Case{"scope", "friends", "invalid_scope"}, Case{"state", "", "invalid_request"}}) {
-        FormFields query = authorizeQuery();
+        forms::FormFields query = authorizeQuery();
         query[c.name] = c.value;
         const auto refusal = std::get<AuthorizeRefusal>(server_.readAuthorize(query));
         ASSERT_TRUE(refusal.redirect) << c.name;

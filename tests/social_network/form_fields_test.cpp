@@ -1,8 +1,8 @@
-#include "social_network/form_fields.h"
+#include "wire/form_fields.h"
 
 #include <gtest/gtest.h>
 
-namespace social_network {
+namespace forms {
 namespace {
 
 TEST(FormFieldsTest, DecodesPairs) {
@@ -49,4 +49,4 @@ TEST(FormFieldsTest, CookiesSkipMalformedPiecesAndAreBounded) {
 }
 
 } // namespace
-} // namespace social_network
+} // namespace forms

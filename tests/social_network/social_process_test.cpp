@@ -1,12 +1,12 @@
 // The real ludo-social over loopback, driven as a browser and as the game and the player
 // backend drive it.
 #include "server/process/server_process.h"
-#include "social_network/form_fields.h"
 #include "social_network/oauth_checks.h"
 #include "tests/platform/raw_http.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificates.h"
 #include "transport/client_tls.h"
+#include "wire/form_fields.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -44,9 +44,9 @@ std::string hiddenCsrf(const std::string& page) {
 
 std::string locationParameter(const RawReply& reply, const std::string& name) {
     const std::string location = reply.header("Location");
-    const auto query =
-        std::get<FormFields>(parseFormFields(location.substr(location.find('?') + 1)));
-    return std::string(field(query, name).value_or(""));
+    const auto query = std::get<forms::FormFields>(
+        forms::parseFormFields(location.substr(location.find('?') + 1)));
+    return std::string(forms::field(query, name).value_or(""));
 }
 
 class SocialProcessTest : public testing::Test {
@@ -86,9 +86,9 @@ class SocialProcessTest : public testing::Test {
     Browser logIn(const std::string& email, const std::string& password = "demo-password") {
         const RawReply page = call("GET", "/login");
         const std::string preCsrf = cookieValue(page, "ls_csrf");
-        const RawReply done =
-            call("POST", "/login", "Cookie: ls_csrf=" + preCsrf + "\r\n",
-                 "csrf=" + preCsrf + "&email=" + formEncode(email) + "&password=" + password);
+        const RawReply done = call("POST", "/login", "Cookie: ls_csrf=" + preCsrf + "\r\n",
+                                   "csrf=" + preCsrf + "&email=" + forms::formEncode(email) +
+                                       "&password=" + password);
         EXPECT_EQ(done.status, 303u) << done.body;
         const std::string cookie = "Cookie: ls_session=" + cookieValue(done, "ls_session") + "\r\n";
         return {cookie, hiddenCsrf(call("GET", "/", cookie).body)};
@@ -96,7 +96,7 @@ class SocialProcessTest : public testing::Test {
 
     std::string authorizeQuery(const std::string& scope = "public_profile email") {
         return "/oauth/authorize?response_type=code&client_id=ludo-zorvi&redirect_uri=" +
-               formEncode(kRedirect) + "&state=xyz&scope=" + formEncode(scope) +
+               forms::formEncode(kRedirect) + "&state=xyz&scope=" + forms::formEncode(scope) +
                "&code_challenge=" + kChallenge + "&code_challenge_method=S256";
     }
 
@@ -112,11 +112,11 @@ class SocialProcessTest : public testing::Test {
         EXPECT_EQ(allowed.status, 303u) << allowed.body;
         EXPECT_EQ(allowed.header("Location").rfind(std::string(kRedirect) + "?", 0), 0u);
         EXPECT_EQ(locationParameter(allowed, "state"), "xyz");
-        const RawReply token =
-            call("POST", "/oauth/token", "",
-                 "grant_type=authorization_code&client_id=ludo-zorvi&code=" +
-                     locationParameter(allowed, "code") + "&redirect_uri=" + formEncode(kRedirect) +
-                     "&code_verifier=" + kVerifier);
+        const RawReply token = call("POST", "/oauth/token", "",
+                                    "grant_type=authorization_code&client_id=ludo-zorvi&code=" +
+                                        locationParameter(allowed, "code") +
+                                        "&redirect_uri=" + forms::formEncode(kRedirect) +
+                                        "&code_verifier=" + kVerifier);
         EXPECT_EQ(token.status, 200u) << token.body;
         return nlohmann::json::parse(token.body).value("access_token", "");
     }

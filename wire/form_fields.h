@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 // What browsers and the game send as name=value pairs: form bodies and query strings
 // (application/x-www-form-urlencoded), and the Cookie header.
-namespace social_network {
+namespace forms {
 
 using FormFields = std::map<std::string, std::string, std::less<>>;
 
@@ -25,10 +27,14 @@ std::variant<FormFields, std::string> parseFormFields(std::string_view text);
 // browsers do. At most kMaxCookies are kept.
 FormFields parseCookies(std::string_view header);
 
-// Percent-encodes everything but unreserved characters, for query strings built by the server.
+// Percent-encodes everything but unreserved characters, for the query strings and forms either
+// end builds.
 std::string formEncode(std::string_view text);
+
+// The pairs as a form body or query string, in their order: "a=1&b=two%20words".
+std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& pairs);
 
 // The value of `name`, or nothing.
 std::optional<std::string_view> field(const FormFields& fields, std::string_view name);
 
-} // namespace social_network
+} // namespace forms

@@ -1,8 +1,8 @@
-#include "social_network/form_fields.h"
+#include "wire/form_fields.h"
 
 #include <cctype>
 
-namespace social_network {
+namespace forms {
 
 namespace {
 
@@ -107,6 +107,13 @@ std::string formEncode(std::string_view text) {
     return encoded;
 }
 
+std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::string body;
+    for (const auto& [name, value] : pairs)
+        body += (body.empty() ? "" : "&") + formEncode(name) + "=" + formEncode(value);
+    return body;
+}
+
 std::optional<std::string_view> field(const FormFields& fields, std::string_view name) {
     const auto found = fields.find(name);
     if (found == fields.end())
@@ -114,4 +121,4 @@ std::optional<std::string_view> field(const FormFields& fields, std::string_view
     return found->second;
 }
 
-} // namespace social_network
+} // namespace forms

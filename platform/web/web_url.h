@@ -5,13 +5,13 @@
 #include <string_view>
 #include <variant>
 
-namespace images {
+namespace web {
 
-// The longest picture address taken: longer ones are refused rather than sent.
+// The longest address taken: longer ones are refused rather than sent.
 inline constexpr std::size_t kMaxUrlLength = 2048;
 
-// A picture's address, as the game fetches it: http or https only.
-struct ImageUrl {
+// An address the game reaches over HTTP: http or https only.
+struct WebUrl {
     bool secure = false;
     std::string host; // without brackets for an IPv6 address
     std::uint16_t port = 0;
@@ -22,13 +22,12 @@ struct ImageUrl {
     std::string text() const;
 };
 
-// `text` read as an absolute http or https address, or why it is not one the game fetches
+// `text` read as an absolute http or https address, or why it is not one the game reaches
 // (another scheme, user credentials in it, a bad port, spaces or control characters).
-std::variant<ImageUrl, std::string> parseImageUrl(std::string_view text);
+std::variant<WebUrl, std::string> parseWebUrl(std::string_view text);
 
 // Where a redirect from `from` with the Location `location` leads: an absolute address, one
 // without scheme ("//host/…"), a path from the root or one relative to `from`'s folder.
-std::variant<ImageUrl, std::string> resolveRedirect(const ImageUrl& from,
-                                                    std::string_view location);
+std::variant<WebUrl, std::string> resolveRedirect(const WebUrl& from, std::string_view location);
 
-} // namespace images
+} // namespace web

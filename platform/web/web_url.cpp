@@ -1,9 +1,9 @@
-#include "platform/image/image_url.h"
+#include "platform/web/web_url.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace images {
+namespace web {
 
 namespace {
 
@@ -24,7 +24,7 @@ std::uint16_t defaultPort(bool secure) {
 }
 
 // "host", "host:port", "[v6]" or "[v6]:port".
-std::variant<ImageUrl, std::string> readAuthority(std::string_view authority, ImageUrl url) {
+std::variant<WebUrl, std::string> readAuthority(std::string_view authority, WebUrl url) {
     if (authority.find('@') != std::string_view::npos)
         return std::string("the address carries user credentials, which are not sent");
     std::string_view port;
@@ -74,17 +74,17 @@ std::variant<ImageUrl, std::string> readAuthority(std::string_view authority, Im
 
 } // namespace
 
-std::string ImageUrl::authority() const {
+std::string WebUrl::authority() const {
     const bool v6 = host.find(':') != std::string::npos;
     const std::string named = v6 ? "[" + host + "]" : host;
     return port == defaultPort(secure) ? named : named + ":" + std::to_string(port);
 }
 
-std::string ImageUrl::text() const {
+std::string WebUrl::text() const {
     return std::string(secure ? "https://" : "http://") + authority() + target;
 }
 
-std::variant<ImageUrl, std::string> parseImageUrl(std::string_view text) {
+std::variant<WebUrl, std::string> parseWebUrl(std::string_view text) {
     if (text.size() > kMaxUrlLength)
         return "the address is longer than " + std::to_string(kMaxUrlLength) + " characters";
     if (!printable(text))
@@ -94,14 +94,14 @@ std::variant<ImageUrl, std::string> parseImageUrl(std::string_view text) {
         return std::string("the address is not absolute (no scheme)");
     const std::string scheme = lower(text.substr(0, schemeEnd));
     if (scheme != "http" && scheme != "https")
-        return "pictures are fetched over http and https only, not " + scheme;
-    ImageUrl url;
+        return "addresses are reached over http and https only, not " + scheme;
+    WebUrl url;
     url.secure = scheme == "https";
     std::string_view rest = text.substr(schemeEnd + 3);
     rest = rest.substr(0, rest.find('#'));
     const auto pathStart = rest.find_first_of("/?");
     auto read = readAuthority(rest.substr(0, pathStart), std::move(url));
-    if (auto* parsed = std::get_if<ImageUrl>(&read)) {
+    if (auto* parsed = std::get_if<WebUrl>(&read)) {
         const std::string_view target =
             pathStart == std::string_view::npos ? std::string_view() : rest.substr(pathStart);
         parsed->target = target.empty() || target.front() != '/' ? "/" + std::string(target)
@@ -110,20 +110,19 @@ std::variant<ImageUrl, std::string> parseImageUrl(std::string_view text) {
     return read;
 }
 
-std::variant<ImageUrl, std::string> resolveRedirect(const ImageUrl& from,
-                                                    std::string_view location) {
+std::variant<WebUrl, std::string> resolveRedirect(const WebUrl& from, std::string_view location) {
     if (location.empty())
         return std::string("the redirect names no address");
     if (location.find("://") != std::string_view::npos)
-        return parseImageUrl(location);
+        return parseWebUrl(location);
     const std::string scheme = from.secure ? "https:" : "http:";
     if (location.substr(0, 2) == "//")
-        return parseImageUrl(scheme + std::string(location));
+        return parseWebUrl(scheme + std::string(location));
     const std::string origin = scheme + "//" + from.authority();
     if (location.front() == '/')
-        return parseImageUrl(origin + std::string(location));
+        return parseWebUrl(origin + std::string(location));
     const std::string path = from.target.substr(0, from.target.find('?'));
-    return parseImageUrl(origin + path.substr(0, path.rfind('/') + 1) + std::string(location));
+    return parseWebUrl(origin + path.substr(0, path.rfind('/') + 1) + std::string(location));
 }
 
-} // namespace images
+} // namespace web
