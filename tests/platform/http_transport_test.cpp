@@ -137,6 +137,12 @@ TEST_F(HttpTransportTest, MalformedRequestsGetAClearJsonErrorAndTheServerKeepsSe
         {"an operation without the version", postText("/GetFriendsList", "{}"), 404, 1000},
         {"GET", "GET /v1/GetFriendsList HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 405, 1000},
         {"not HTTP at all", "HELLO THERE\r\n\r\n", 400, 1000},
+        {"a social-network token the provider does not vouch for",
+         postText("/v1/LoginWithFacebook",
+                  R"({"TitleId":"4A7E1","AccessToken":"forged","CreateAccount":true})"),
+         401, 1013},
+        {"a link without its forcing flag",
+         postText("/v1/LinkFacebookAccount", R"({"AccessToken":"forged"})", withTicket), 400, 1000},
         {"a forged ticket",
          postText("/v1/UpdateUserData", R"({"Data":{},"Permission":"Public"})", forged), 401, 1001},
     };
