@@ -5,6 +5,7 @@
 #include "tests/platform/client_requests.h"
 #include "tests/platform/raw_http.h"
 #include "tests/platform/scripted_server.h"
+#include "wire/backend_protocol.h"
 
 #include "engine/app.h"
 #include "engine/world.h"
@@ -345,6 +346,21 @@ TEST_F(HttpTransportTest, AnswersTheGameCannotReadFailAsUnavailable) {
         ASSERT_TRUE(failedWith(answer, BackendErrorCode::Unavailable)) << broken;
         EXPECT_NE(answer.error->message.find("does not understand"), std::string::npos) << broken;
     }
+}
+
+// The answer's limit holds for a declared length too, even when the header and the body's start
+// arrive together: the game never reads what it would refuse.
+TEST_F(HttpTransportTest, AnAnswerDeclaredOverTheLimitIsRefusedUnread) {
+    const std::string login =
+        R"({"data":{"PlayFabId":"0123456789ABCDEF","NewlyCreated":true,"SessionTicket":"t"}})";
+    const std::string body = login + std::string(backend::wire::kMaxAnswerBody, ' ');
+    ScriptedServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                          "\r\n\r\n" + body);
+    HttpBackendClient client(app, {"127.0.0.1", server.port()}, kTitle);
+    const auto answer = this->login(client, "device-1");
+    ASSERT_TRUE(failedWith(answer, BackendErrorCode::Unavailable));
+    EXPECT_EQ(answer.error->message, kUnreachable);
+    EXPECT_TRUE(app.log().contains("body limit")) << "the log says why";
 }
 
 TEST_F(HttpTransportTest, TheLogNeverEchoesWhatARequestCarried) {
