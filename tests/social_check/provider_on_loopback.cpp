@@ -10,7 +10,10 @@
 namespace social_check_tests {
 
 ProviderOnLoopback::ProviderOnLoopback(std::shared_ptr<transport::ServerTls> tls)
-    : secure_(tls != nullptr) {
+    : nowMs_(std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+                 .count()),
+      secure_(tls != nullptr) {
     backend::secrets::initialise();
     auto opened = social_network::ProviderStore::open(folder_.path());
     if (const auto* problem = std::get_if<std::string>(&opened))

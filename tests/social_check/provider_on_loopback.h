@@ -20,7 +20,8 @@ inline const std::string kClientId = "ludo-zorvi";
 inline const std::string kClientSecret = "s3cr:t +%/\xC3\xA9";
 
 // The real provider's site on 127.0.0.1 with a port of the system's choice, plain or TLS, on a
-// clock the test moves; tokens are minted straight into its store, as its token endpoint would.
+// clock that starts at the system's and that the test moves; tokens are minted straight into
+// its store, as its token endpoint would.
 class ProviderOnLoopback {
   public:
     explicit ProviderOnLoopback(std::shared_ptr<transport::ServerTls> tls = {});
@@ -39,7 +40,7 @@ class ProviderOnLoopback {
 
   private:
     testing_support::TempDir folder_;
-    std::atomic<std::int64_t> nowMs_{1'700'000'000'000};
+    std::atomic<std::int64_t> nowMs_;
     bool secure_;
     std::unique_ptr<social_network::ProviderStore> store_;
     std::optional<social_network::ProviderSite> site_;
