@@ -23,9 +23,10 @@ template <typename Visit> bool withAnswerType(std::string_view name, Visit visit
         return true;
     };
     return one(LoginWithCustomID) || one(LoginWithEmailAddress) || one(RegisterPlayFabUser) ||
-           one(SendAccountRecoveryEmail) || one(ResetPassword) || one(UpdateUserTitleDisplayName) ||
-           one(GetUserData) || one(UpdateUserData) || one(GetFriendsList) || one(AddFriend) ||
-           one(RemoveFriend) || one(GetPhotonAuthenticationToken);
+           one(LoginWithFacebook) || one(LinkFacebookAccount) || one(SendAccountRecoveryEmail) ||
+           one(ResetPassword) || one(UpdateUserTitleDisplayName) || one(GetUserData) ||
+           one(UpdateUserData) || one(GetFriendsList) || one(AddFriend) || one(RemoveFriend) ||
+           one(GetPhotonAuthenticationToken);
 }
 
 // The answer the game reads from `data`, or none when it refuses it with a reason; what it

@@ -1,8 +1,6 @@
 #include "transport/server_tls.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "transport/private_file.h"
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -11,69 +9,19 @@
 
 #include <boost/asio/buffer.hpp>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 namespace transport {
 
 namespace {
 
 // A private key is a few kilobytes; anything far larger is not one.
-constexpr off_t kMaxKeyFile = 64 * 1024;
-
-// The key file's text, or why it may not be used.
-std::variant<std::string, std::string> readKeyFile(const std::filesystem::path& file) {
-    using Problem = std::variant<std::string, std::string>;
-    const auto refuse = [&](const std::string& why) {
-        return Problem(std::in_place_index<1>, "The TLS key " + file.string() + " " + why);
-    };
-    // Followed when it is a link: certificate tools commonly keep the current key behind one.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return refuse(std::string("cannot be opened: ") + std::strerror(errno) + ".");
-    struct stat info {};
-    std::string text;
-    std::optional<Problem> problem;
-    if (::fstat(fd, &info) != 0)
-        problem = refuse(std::string("cannot be examined: ") + std::strerror(errno) + ".");
-    else if (!S_ISREG(info.st_mode))
-        problem = refuse("is not a regular file.");
-    else if ((info.st_mode & 007) != 0) {
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-        problem = refuse(std::string("may be read by other users (mode ") + mode +
-                         "). Make it its owner's alone (chmod 600), and replace the certificate "
-                         "if others may have read it.");
-    } else if (info.st_size > kMaxKeyFile)
-        problem = refuse("is over 64 KiB: it is no PEM private key.");
-    else {
-        text.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                problem = refuse(std::string("cannot be read: ") +
-                                 (n == 0 ? "it became shorter" : std::strerror(errno)) + ".");
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    ::close(fd);
-    if (problem)
-        return *problem;
-    return Problem(std::in_place_index<0>, std::move(text));
-}
+constexpr std::size_t kMaxKeyFile = 64 * 1024;
 
 std::variant<std::shared_ptr<TlsContext>, std::string>
 makeContext(const std::filesystem::path& certificateFile, const std::filesystem::path& keyFile) {
-    auto key = readKeyFile(keyFile);
-    if (key.index() == 1)
-        return std::get<1>(key);
-    std::string& keyText = std::get<0>(key);
+    auto key = readPrivateFile(keyFile, "The TLS key", "replace the certificate", kMaxKeyFile);
+    if (const auto* problem = std::get_if<std::string>(&key))
+        return *problem;
+    std::string& keyText = std::get<PrivateFileText>(key).text;
     auto context = std::make_shared<TlsContext>(TlsContext::tls_server);
     SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
     context->set_options(TlsContext::default_workarounds | TlsContext::no_compression |

@@ -7,15 +7,20 @@
 #include "server/backend/backend_service.h"
 #include "server/http/http_server.h"
 #include "server/http/router.h"
+#include "server/social/introspection_check.h"
 #include "server/ws/realtime_service.h"
+#include "transport/client_tls.h"
+#include "transport/private_file.h"
 #include "transport/server_tls.h"
 
 #include <boost/asio/io_context.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -64,16 +69,55 @@ realtime::ws::RealtimeServiceConfig realtimeConfig(const backend::Backend& backe
     return config;
 }
 
+[[noreturn]] void failWith(const std::string& problem) {
+    std::cerr << "ludo-server: " << problem << '\n';
+    std::exit(1);
+}
+
 // The certificate, or nothing when serving plain; exits with status 1 when it cannot be used.
 std::shared_ptr<transport::ServerTls> loadCertificate(const std::optional<TlsFiles>& files) {
     if (!files)
         return nullptr;
     auto loaded = transport::ServerTls::load(files->certificate, files->key);
-    if (const auto* problem = std::get_if<std::string>(&loaded)) {
-        std::cerr << "ludo-server: " << *problem << '\n';
-        std::exit(1);
-    }
+    if (const auto* problem = std::get_if<std::string>(&loaded))
+        failWith(*problem);
     return std::move(std::get<std::unique_ptr<transport::ServerTls>>(loaded));
+}
+
+// The client's secret: the file's one line. Exits with status 1 when it cannot be used.
+std::string readClientSecret(const std::filesystem::path& file) {
+    constexpr std::size_t kMaxSecret = 256;
+    auto read = transport::readPrivateFile(file, "The social network's client secret",
+                                           "ask the social network for a new secret", 4096);
+    if (const auto* problem = std::get_if<std::string>(&read))
+        failWith(*problem);
+    std::string secret = std::move(std::get<transport::PrivateFileText>(read).text);
+    while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r'))
+        secret.pop_back();
+    const bool oneLine = std::none_of(secret.begin(), secret.end(),
+                                      [](unsigned char c) { return c < ' ' || c == 0x7f; });
+    if (secret.empty() || secret.size() > kMaxSecret || !oneLine)
+        failWith("The social network's client secret " + file.string() + " must be 1 to " +
+                 std::to_string(kMaxSecret) + " characters on one line.");
+    return secret;
+}
+
+// The check of social-network tokens at the provider; exits with status 1 when the secret or
+// the authorities cannot be used.
+std::shared_ptr<backend::SocialTokenCheck> socialCheck(const SocialSettings& social) {
+    social_check::IntrospectionSettings settings;
+    settings.provider = social.provider;
+    settings.clientId = social.clientId;
+    settings.clientSecret = readClientSecret(social.secretFile);
+    if (social.provider.secure) {
+        auto tls = transport::makeClientTls(social.authorities);
+        if (const auto* problem = std::get_if<std::string>(&tls))
+            failWith("--social-ca: " + *problem);
+        settings.tls = std::get<std::shared_ptr<transport::TlsContext>>(std::move(tls));
+    }
+    writeLog(LogLevel::Info, "social sign-in: access tokens are checked at " +
+                                 social.provider.text() + " as client " + social.clientId);
+    return std::make_shared<social_check::IntrospectionCheck>(std::move(settings));
 }
 
 bool isLoopback(const boost::asio::ip::address& address) {
@@ -149,6 +193,8 @@ int main(int argc, char** argv) {
     limits.signInFailuresPerAddress.attempts = flags.addressFailures;
     limits.newAccountsPerAddress.attempts = flags.newAccounts;
     limits.mailPool = std::make_shared<backend::WorkPool>(1, kMailsWaiting);
+    if (flags.social)
+        limits.socialTokenCheck = socialCheck(*flags.social);
     auto opened = backend::BackendService::open(flags.data, flags.title, std::move(serviceOptions));
     if (const auto* problem = std::get_if<std::string>(&opened)) {
         std::cerr << "ludo-server: " << *problem << '\n';

@@ -3,6 +3,7 @@
 #include "apps/endpoint_value.h"
 #include "apps/flag_table.h"
 #include "apps/flag_values.h"
+#include "server/backend/social_token_check.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +19,8 @@ const char* const kServerUsage =
                   [--hash-threads N] [--account-failures N] [--address-failures N]
                   [--new-accounts N] [--max-connections-per-address N]
                   [--tls-cert FILE --tls-key FILE]
+                  [--social URL --social-client-secret-file FILE
+                   [--social-client-id ID] [--social-ca FILE]]
 
 Serves the player backend (accounts, player data, friends, realtime tokens) over HTTP+JSON,
 and the room and chat services over WebSocket (/v1/rooms, /v1/chat) on the same address,
@@ -67,6 +70,20 @@ secure WebSocket (wss) there instead, TLS 1.2 or newer.
                       with --server https://HOST:PORT (and --ca FILE for a private CA).
   --tls-key FILE      the certificate's private key, PEM, unencrypted; the file must not be
                       readable by other users (mode 600, or 640 with group ssl-cert)
+  --social URL        the social network players may sign in with, by its base address
+                      (http:// or https://, such as a ludo-social's). The backend never
+                      takes a player's word for a social-network login: it asks there
+                      (POST URL/oauth/introspect, RFC 7662) whom each access token belongs
+                      to, 5 s at most, two at a time. Without it LoginWithFacebook and
+                      LinkFacebookAccount answer SocialSignInNotOffered (1014).
+  --social-client-id ID
+                      the game's client id at the social network (default ludo-zorvi)
+  --social-client-secret-file FILE
+                      the client's secret, on one line; required with --social. The file
+                      must not be readable by other users (mode 600 or 640). The secret is
+                      never logged.
+  --social-ca FILE    a PEM file of certificate authorities trusted for an https social
+                      network besides the system's (a private CA)
   --help              shows this text
 
 Refused for those limits, a request gets TooManyAttempts (1012, HTTP 429) with the minutes
@@ -146,7 +163,50 @@ constexpr flag_table::Flag kFlags[] = {{"--listen"},
                                        {"--new-accounts"},
                                        {"--max-connections-per-address"},
                                        {"--tls-cert"},
-                                       {"--tls-key"}};
+                                       {"--tls-key"},
+                                       {"--social"},
+                                       {"--social-client-id"},
+                                       {"--social-client-secret-file"},
+                                       {"--social-ca"}};
+
+// The social network's settings, none when --social is left out, or what is wrong with them.
+std::variant<std::optional<SocialSettings>, std::string>
+socialSettings(const flag_table::GivenFlags& given) {
+    const auto url = given.value("--social"), clientId = given.value("--social-client-id"),
+               secretFile = given.value("--social-client-secret-file"),
+               authorities = given.value("--social-ca");
+    if (!url) {
+        for (const char* needsIt :
+             {"--social-client-id", "--social-client-secret-file", "--social-ca"})
+            if (given.has(needsIt))
+                return std::string(needsIt) +
+                       " needs --social URL: it says how to reach the social network";
+        return std::optional<SocialSettings>();
+    }
+    SocialSettings social;
+    auto provider = social_check::parseProviderUrl(*url);
+    if (const auto* problem = std::get_if<std::string>(&provider))
+        return "--social wants the social network's base address such as "
+               "https://social.example.org, not " +
+               flag_values::quoted(*url) + ": " + *problem;
+    social.provider = std::get<social_check::ProviderUrl>(std::move(provider));
+    if (clientId) {
+        if (!backend::isSocialIdForm(*clientId))
+            return "--social-client-id wants 1 to 64 letters, digits, '-', '_' or '.', not " +
+                   flag_values::quoted(*clientId);
+        social.clientId = std::string(*clientId);
+    }
+    if (!secretFile || secretFile->empty())
+        return std::string("--social URL needs --social-client-secret-file FILE: the backend "
+                           "proves itself to the social network with the game's client secret");
+    social.secretFile = std::string(*secretFile);
+    if (authorities) {
+        if (authorities->empty())
+            return std::string("--social-ca wants a file name, not ''");
+        social.authorities = std::string(*authorities);
+    }
+    return social;
+}
 
 ParsedFlags serverFlags(const flag_table::GivenFlags& given, const ServerFlags& defaults) {
     const auto listen = given.value("--listen"), data = given.value("--data"),
@@ -219,6 +279,10 @@ ParsedFlags serverFlags(const flag_table::GivenFlags& given, const ServerFlags& 
             return std::string("--tls-cert and --tls-key want file names, not ''");
         flags.tls = TlsFiles{std::string(*tlsCert), std::string(*tlsKey)};
     }
+    auto social = socialSettings(given);
+    if (const auto* problem = std::get_if<std::string>(&social))
+        return *problem;
+    flags.social = std::get<std::optional<SocialSettings>>(std::move(social));
     return flags;
 }
 

@@ -2,6 +2,7 @@
 
 #include "apps/flag_table.h"
 #include "server/http/connection_quota.h"
+#include "server/social/provider_url.h"
 
 #include <boost/asio/ip/tcp.hpp>
 
@@ -15,6 +16,14 @@
 struct TlsFiles {
     std::filesystem::path certificate;
     std::filesystem::path key;
+};
+
+// The social network whose access tokens the backend checks (RFC 7662 introspection).
+struct SocialSettings {
+    social_check::ProviderUrl provider;
+    std::string clientId = "ludo-zorvi";
+    std::filesystem::path secretFile; // the client's secret, one line, its owner's alone
+    std::optional<std::filesystem::path> authorities; // a CA file trusted beside the system's
 };
 
 // The command line of ludo-server.
@@ -34,7 +43,8 @@ struct ServerFlags {
     int addressFailures = 20; // wrong passwords from one client address per 15 minutes
     int newAccounts = 10;     // new accounts from one client address per hour
     int maxConnectionsPerAddress = int(backend::web::kDefaultConnectionsPerAddress);
-    std::optional<TlsFiles> tls; // none: plain HTTP and WebSocket
+    std::optional<TlsFiles> tls;          // none: plain HTTP and WebSocket
+    std::optional<SocialSettings> social; // none: social sign-in is not offered
 };
 
 using ShowHelp = flag_table::HelpAsked;

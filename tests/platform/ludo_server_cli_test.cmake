@@ -15,7 +15,9 @@ endfunction()
 run_server(0 --help)
 expect_help_names(--data --listen --title --realtime-app --chat-app --app-version --threads --heartbeat
                   --hash-threads --account-failures --address-failures --new-accounts
-                  --max-connections-per-address --tls-cert --tls-key 1011 1012 --help SIGTERM SIGHUP)
+                  --max-connections-per-address --tls-cert --tls-key --social
+                  --social-client-id --social-client-secret-file --social-ca 1011 1012 1014
+                  --help SIGTERM SIGHUP)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -88,3 +90,34 @@ file(CHMOD "${WORK_DIR}/server.key" PERMISSIONS OWNER_READ OWNER_WRITE)
 run_server(1 --data "${data}" --listen 127.0.0.1:0 --tls-cert "${WORK_DIR}/absent.pem"
            --tls-key "${WORK_DIR}/server.key")
 expect_refusal("absent.pem")
+
+# The social network: its address, the client's secret that goes with it, and a secret file
+# other users may read refused before anything is served.
+set(secret "${WORK_DIR}/client-secret")
+foreach(case
+    "--social;http://127.0.0.1:7360|--social URL needs --social-client-secret-file FILE"
+    "--social;ftp://social.example.org;--social-client-secret-file;${secret}|http:// or https://"
+    "--social;http://user:pw@social.example.org;--social-client-secret-file;${secret}|user name"
+    "--social;http://social.example.org/a?b;--social-client-secret-file;${secret}|query"
+    "--social-client-secret-file;${secret}|--social-client-secret-file needs --social URL"
+    "--social-client-id;ludo-zorvi|--social-client-id needs --social URL"
+    "--social-ca;${WORK_DIR}/ca.pem|--social-ca needs --social URL"
+    "--social;http://127.0.0.1:7360;--social-client-secret-file;${secret};--social-client-id;a b|--social-client-id wants")
+  expect_refused(run_server "--data;${data};${case}")
+endforeach()
+set(social --data "${data}" --listen 127.0.0.1:0 --social http://127.0.0.1:7360
+           --social-client-secret-file "${secret}")
+run_server(1 ${social})
+expect_refusal("client-secret cannot be opened")
+file(WRITE "${secret}" "the-secret\n")
+file(CHMOD "${secret}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+run_server(1 ${social})
+expect_refusal("may be read by other users (mode 0644)")
+file(CHMOD "${secret}" PERMISSIONS OWNER_READ OWNER_WRITE)
+file(WRITE "${secret}" "\n")
+run_server(1 ${social})
+expect_refusal("must be 1 to 256 characters on one line")
+file(WRITE "${secret}" "the-secret\n")
+run_server(1 --data "${data}" --listen 127.0.0.1:0 --social https://127.0.0.1:7360
+           --social-client-secret-file "${secret}" --social-ca "${WORK_DIR}/absent-ca.pem")
+expect_refusal("--social-ca")
