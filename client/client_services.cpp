@@ -148,8 +148,9 @@ void ClientServices::provideDeviceServices(
     app.provide<ImageLoader>(std::make_shared<HttpImageLoader>(app, context ? *context : nullptr));
 }
 
-ClientServices::Opened ClientServices::embedded(engine::App& app,
-                                                const std::filesystem::path& dataDir) {
+ClientServices::Opened
+ClientServices::embedded(engine::App& app, const std::filesystem::path& dataDir,
+                         const std::optional<SocialNetworkSettings>& social) {
     auto opened = EmbeddedServices::open(dataDir);
     if (auto* problem = std::get_if<std::string>(&opened))
         return *problem;
@@ -162,6 +163,14 @@ ClientServices::Opened ClientServices::embedded(engine::App& app,
     }
     services->embedded_->provideTo(app);
     services->embedded_->tickOn(app);
+    if (const social_network::ProviderService* provider = services->embedded_->socialNetwork()) {
+        SocialNetworkSettings settings = social.value_or(SocialNetworkSettings{});
+        settings.providerUrl = provider->publicUrl();
+        auto opened = HttpSocialNetwork::open(app, std::move(settings));
+        if (const auto* problem = std::get_if<std::string>(&opened))
+            return "The social network inside the game cannot be reached: " + *problem;
+        app.provide<SocialNetwork>(std::get<std::shared_ptr<HttpSocialNetwork>>(std::move(opened)));
+    }
     provideDeviceServices(app, std::nullopt);
     return services;
 }

@@ -36,8 +36,10 @@ class ClientServices {
   public:
     using Opened = std::variant<std::unique_ptr<ClientServices>, std::string>;
 
-    // Starts the services in this process on `dataDir` and gives them to `app`.
-    static Opened embedded(engine::App& app, const std::filesystem::path& dataDir);
+    // Starts the services in this process on `dataDir` and gives them to `app`, with the social
+    // network inside the game reached as `social` says (its browser; the address is its own).
+    static Opened embedded(engine::App& app, const std::filesystem::path& dataDir,
+                           const std::optional<SocialNetworkSettings>& social = {});
     // Gives `app` the clients of the ludo-server at `server`, once it answers at all and, with
     // TLS, shows a certificate that passes the checks. `extraAuthorities` (a PEM file) is
     // trusted besides the system's certificate authorities. With `social`, the game signs in

@@ -42,7 +42,8 @@ user's data folder. With --server it plays on a ludo-server with other people.
                       game. https, or plain http://HOST:PORT on this computer only
   --social-browser PROGRAM
                       the program that opens the system browser at an address (default
-                      xdg-open); it is given the address as its one argument
+                      xdg-open); it is given the address as its one argument. With no
+                      --server it opens the pages of the social network inside the game
   --data DIR          keep the settings (and, with no server, the services' data) in DIR
                       instead of the user's folders: one DIR per player on one machine
   --window WxH        the window's size in pixels, 180x320 to 8192x8192 (default 450x800);
@@ -259,9 +260,12 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
         flags.social->providerUrl = std::get<web::WebUrl>(address).text();
     }
     if (socialBrowser) {
-        if (!flags.social)
+        if (flags.server && !flags.social)
             return std::string("--social-browser opens the log-in page of the social network "
                                "given with --social; add --social URL");
+        // With no server it opens the pages of the social network inside the game.
+        if (!flags.social)
+            flags.social = SocialNetworkSettings{};
         if (socialBrowser->empty())
             return std::string("--social-browser needs a program, such as xdg-open");
         flags.social->browser = std::string(*socialBrowser);

@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
                                      .logSink = logEcho(flags.log)});
     auto opened = flags.server
                       ? client::ClientServices::remote(app, *flags.server, flags.ca, flags.social)
-                      : client::ClientServices::embedded(app, where.servicesData);
+                      : client::ClientServices::embedded(app, where.servicesData, flags.social);
     // Headless runs (scripts) end on it; a window tells the player and offers a retry.
     const auto* refusal = std::get_if<std::string>(&opened);
     if (refusal && (!window || !flags.server))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/build_settings.h"
 #include "platform/social/browser_login.h"
 #include "platform/social/kept_login.h"
 #include "platform/social_network.h"
@@ -25,7 +26,7 @@
 struct SocialNetworkSettings {
     // Its base address: https, or http on this computer.
     std::string providerUrl;
-    std::string clientId = "ludo-zorvi";
+    std::string clientId{build_settings::socialClientId};
     // The program that opens the system browser at an address.
     std::string browser = "xdg-open";
     // Trusted besides the system's certificate authorities, for an https provider.
