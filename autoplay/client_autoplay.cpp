@@ -51,8 +51,6 @@ bool ClientAutoplay::finished() const {
     if (failure_)
         return true;
     const SocialAutoplay* steps = social();
-    if (steps && steps->failure())
-        return true;
     return played_ >= games && menuReached_ && !friendsToRead() && (!steps || steps->menuDone());
 }
 

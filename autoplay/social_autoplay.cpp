@@ -70,7 +70,7 @@ void SocialAutoplay::report(const std::string& line) {
 }
 
 void SocialAutoplay::Update() {
-    if (pending_ || failure_)
+    if (pending_)
         return;
     const std::string& scene = app().activeScene();
     if (scene != "GameScene")

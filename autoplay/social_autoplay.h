@@ -29,8 +29,6 @@ class SocialAutoplay : public engine::Behaviour {
     bool menuDone() const;
     // The results window now shown is done with: shared and its answer in, or not to share.
     bool resultsDone() const { return !shareResults || (sharedHere_ && !sharePressedAt_); }
-    // Why it could not go on: what happened and what to do.
-    const std::optional<std::string>& failure() const { return failure_; }
 
   protected:
     void Update() override;
@@ -43,7 +41,6 @@ class SocialAutoplay : public engine::Behaviour {
     void shareStep();
 
     bool pending_ = false;
-    std::optional<std::string> failure_;
     bool signedInTold_ = false;
     // The link: when it was pressed, with the coins before it.
     bool linked_ = false;

@@ -15,7 +15,8 @@ const char* const kClientUsage =
        ludo-zorvi --headless --autoplay [--games N] [--type two|four|private[,...]]
                   [--seed S] [--speed X] [--add-friends] [--accept-friend-requests]
                   [--challenge | --accept-invitations] [--show-friends]
-                  [--until-friends-offline]
+                  [--until-friends-offline] [--social-sign-in] [--link-social]
+                  [--invitations N] [--share-results]
                   [--server https://HOST:PORT [--ca FILE]] [--data DIR] [--log]
        ludo-zorvi --screenshot FILE --scene NAME [--state STATE] [--size WxH] [--seed S]
 
@@ -53,7 +54,8 @@ user's data folder. With --server it plays on a ludo-server with other people.
                       the dice and the pawns, leaving from the results; it prints a line
                       per game: its place and the coins before and after. Without
                       --headless the window shows it play and closes after the last game
-  --games N           games to play with --autoplay, 1 to 10000 (default 1)
+  --games N           games to play with --autoplay, 0 to 10000 (default 1); with 0 the
+                      run ends in the menu once its other steps are done
   --type T            two, four or private (default two): the table asked for; private
                       joins a private room the lobby lists, or opens one and starts it
                       once others have come. A list such as two,private gives each game
@@ -72,6 +74,14 @@ user's data folder. With --server it plays on a ludo-server with other people.
   --until-friends-offline
                       with --autoplay: after the last game keep the friends list open,
                       print each change, and end once every friend on it is Offline
+  --social-sign-in    with --autoplay: sign in with the social network's button instead of
+                      as a guest, and print a line of the player signed in
+  --link-social       with --autoplay: press the menu's link button once and print how
+                      the coins and the button changed
+  --invitations N     with --autoplay: send N invitations, 1 to 100, from the friends list
+                      to its social-network friends in turn, printing each one's coins
+  --share-results     with --autoplay: press SHARE on each results window before leaving,
+                      printing the coins before and after
   --seed S            seed of the game's random source, 0 to 2^64-1; the same seed makes
                       the same choices (give each client on one server its own)
   --speed X           with --server or in the window: run the game's clock X times as fast
@@ -169,6 +179,10 @@ constexpr flag_table::Flag kFlags[] = {{"--server"},
                                        {"--show-friends", Kind::Switch},
                                        {"--until-friends-offline", Kind::Switch},
                                        {"--accept-friend-requests", Kind::Switch},
+                                       {"--social-sign-in", Kind::Switch},
+                                       {"--link-social", Kind::Switch},
+                                       {"--invitations"},
+                                       {"--share-results", Kind::Switch},
                                        {"--version", Kind::Version}};
 
 ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
@@ -182,6 +196,8 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
     const bool headless = given.has("--headless"), autoplay = given.has("--autoplay"),
                log = given.has("--log"), addFriends = given.has("--add-friends"),
                acceptFriendRequests = given.has("--accept-friend-requests"),
+               socialSignIn = given.has("--social-sign-in"),
+               linkSocial = given.has("--link-social"), shareResults = given.has("--share-results"),
                challenge = given.has("--challenge"),
                acceptInvitations = given.has("--accept-invitations"),
                showFriends = given.has("--show-friends"),
@@ -230,10 +246,25 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
     if (headless && !autoplay)
         return std::string("--headless needs --autoplay: with no window nobody could press the "
                            "game's buttons");
+    const auto invitations = given.value("--invitations");
     if (!autoplay && (games || type || speed || addFriends || acceptFriendRequests || challenge ||
-                      acceptInvitations || showFriends || untilFriendsOffline))
-        return std::string("--games, --type, --speed and the friends flags tell --autoplay how "
-                           "to play; add --autoplay (and --headless to play with no window)");
+                      acceptInvitations || showFriends || untilFriendsOffline || socialSignIn ||
+                      linkSocial || invitations || shareResults))
+        return std::string("--games, --type, --speed and the friends and social flags tell "
+                           "--autoplay how to play; add --autoplay (and --headless to play with "
+                           "no window)");
+    if (socialSignIn && linkSocial)
+        return std::string("--link-social links a guest's account; a player signed in with "
+                           "--social-sign-in has nothing to link: give one of them");
+    flags.socialSignIn = socialSignIn;
+    flags.linkSocial = linkSocial;
+    flags.shareResults = shareResults;
+    if (invitations) {
+        const auto value = parseInRange(*invitations, 1, 100);
+        if (!value)
+            return "--invitations wants a number from 1 to 100, not " + quoted(*invitations);
+        flags.invitations = *value;
+    }
     flags.addFriends = addFriends;
     flags.acceptFriendRequests = acceptFriendRequests;
     flags.showFriends = showFriends;
@@ -288,9 +319,9 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
         flags.data = std::filesystem::path(*data);
     }
     if (games) {
-        const auto value = parseInRange(*games, 1, 10000);
+        const auto value = parseInRange(*games, 0, 10000);
         if (!value)
-            return "--games wants a number from 1 to 10000, not " + quoted(*games);
+            return "--games wants a number from 0 to 10000, not " + quoted(*games);
         flags.games = *value;
     }
     if (type) {

@@ -39,6 +39,12 @@ struct ClientFlags {
     // Read the friends list after each game; after the last, watch it until all are Offline.
     bool showFriends = false;
     bool untilFriendsOffline = false;
+    // The social network's buttons: sign in with it, link the guest account, send invitations
+    // to the listed social friends in turn, share each result.
+    bool socialSignIn = false;
+    bool linkSocial = false;
+    int invitations = 0;
+    bool shareResults = false;
     std::optional<std::uint64_t> seed;
     double speed = 1; // game seconds per real second, with a server or in the window
     bool log = false;

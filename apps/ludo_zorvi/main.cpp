@@ -6,6 +6,7 @@
 #include "autoplay/client_autoplay.h"
 #include "autoplay/friend_autoplay.h"
 #include "autoplay/match_autoplay.h"
+#include "autoplay/social_autoplay.h"
 #include "client/client_services.h"
 #include "client/paced_run.h"
 #include "core/game_manager.h"
@@ -21,6 +22,7 @@
 #include "engine/user_dirs.h"
 #include "engine/world.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -77,6 +79,11 @@ void printFriends(int afterGame, const autoplay::ClientAutoplay::FriendsSeen& se
     for (const auto& [id, status] : seen)
         list += (list.empty() ? "" : ", ") + id + " " + status;
     std::printf("friends after game %d: %s\n", afterGame, list.empty() ? "none" : list.c_str());
+    std::fflush(stdout);
+}
+
+void printLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
 
@@ -188,6 +195,15 @@ int main(int argc, char** argv) {
             player->showFriends = flags.showFriends;
             player->untilFriendsOffline = flags.untilFriendsOffline;
             player->onFriendsRead = printFriends;
+            if (flags.socialSignIn || flags.linkSocial || flags.invitations > 0 ||
+                flags.shareResults) {
+                auto& social = autoplayer.add<autoplay::SocialAutoplay>();
+                social.signIn = flags.socialSignIn;
+                social.link = flags.linkSocial;
+                social.invitations = flags.invitations;
+                social.shareResults = flags.shareResults;
+                social.onReport = printLine;
+            }
             if (flags.addFriends || flags.acceptFriendRequests) {
                 auto& friends = autoplayer.add<autoplay::FriendAutoplay>();
                 friends.addFriends = flags.addFriends;
@@ -206,11 +222,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     const auto done = [player] { return player->finished(); };
-    const double limit = kGameSecondsPerGame * flags.games;
+    // A run of no games still signs in and does the menu's steps.
+    const double limit = kGameSecondsPerGame * std::max(flags.games, 1);
     const bool ended = flags.server ? client::runPaced(world, flags.speed, done, limit)
                                     : world.runUntil(done, limit);
     if (!ended)
-        return fail("the games did not end within " + std::to_string(flags.games * 4) +
+        return fail("the games did not end within " + std::to_string(std::max(flags.games, 1) * 4) +
                     " hours of game time; run with --log to see where the game stopped.");
     if (player->failure())
         return fail(*player->failure());

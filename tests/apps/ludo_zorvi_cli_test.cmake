@@ -88,7 +88,7 @@ run_game(0 --help)
 foreach(flag --server https:// --ca --social --social-browser --data --window --headless --autoplay --games --type --seed --speed
              --screenshot --scene --state --size --log --help --version --add-friends
              --accept-friend-requests --challenge --accept-invitations --show-friends
-             --until-friends-offline)
+             --until-friends-offline --social-sign-in --link-social --invitations --share-results)
   string(FIND "${out}" "${flag}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "--help does not explain ${flag}:\n${out}")
@@ -101,7 +101,10 @@ endif()
 
 foreach(refused
     "--headless|--autoplay"
-    "--headless;--autoplay;--games;0|--games"
+    "--headless;--autoplay;--games;10001|--games"
+    "--headless;--autoplay;--invitations;0|--invitations"
+    "--headless;--autoplay;--social-sign-in;--link-social|give one of them"
+    "--share-results|add --autoplay"
     "--headless;--autoplay;--games|needs a value"
     "--headless;--autoplay;--type;five|--type"
     "--headless;--autoplay;--type;two,,private|--type"
