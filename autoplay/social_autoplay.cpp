@@ -2,6 +2,7 @@
 
 #include "autoplay/presses.h"
 
+#include "account/play_fab_manager.h"
 #include "core/game_manager.h"
 #include "core/static_strings.h"
 #include "social/play_fab_friend_script.h"
