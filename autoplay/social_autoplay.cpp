@@ -53,8 +53,10 @@ std::string rowName(const engine::Element& row) {
 } // namespace
 
 bool SocialAutoplay::menuDone() const {
+    // Asked between frames too, so through this player's own App.
+    const engine::Element* list = app().find("FriendsMenu");
     return (!link || linked_) && (sent_ >= invitations || noSocialFriends_) &&
-           !shown("FriendsMenu");
+           !(list && list->activeInHierarchy());
 }
 
 void SocialAutoplay::after(std::function<void()> act) {
@@ -90,10 +92,11 @@ void SocialAutoplay::Update() {
     if (!signedInTold_) {
         signedInTold_ = true;
         const GameManager& game = GameManager::Instance();
+        const PlayFabManager* manager = game.playfabManager.get();
         report("signed in: " + app().settings().GetString(StaticStrings::LoggedTypeKey) +
-               ", coins " + std::to_string(ownCoins()) + ", avatar " +
-               game.myPlayerData->GetAvatarIndex() + ", name " +
-               game.myPlayerData->GetPlayerName());
+               ", player " + (manager ? manager->PlayFabId : std::string("?")) + ", coins " +
+               std::to_string(ownCoins()) + ", avatar " + game.myPlayerData->GetAvatarIndex() +
+               ", name " + game.myPlayerData->GetPlayerName());
     }
     if (link && !linked_)
         linkStep();
@@ -184,13 +187,12 @@ void SocialAutoplay::shareStep() {
     }
     if (sharedHere_ || !usable("Results", "FacebookShareButton"))
         return;
+    // Under way from now on, so that the leave waits through the person's delay too.
     sharedHere_ = true;
     ++games_;
-    after([this] {
-        coinsBeforeShare_ = ownCoins();
-        sharePressedAt_ = app().time();
-        press("Results", "FacebookShareButton");
-    });
+    coinsBeforeShare_ = ownCoins();
+    sharePressedAt_ = app().time();
+    after([] { press("Results", "FacebookShareButton"); });
 }
 
 } // namespace autoplay

@@ -82,8 +82,13 @@ class LoopbackSocial : public testing::Test {
     std::string socialUrl_;
 };
 
-// The first match of `pattern` in `out`, its groups from 1; empty when none.
-std::vector<std::string> found(const std::string& out, const std::string& pattern) {
+// Whether `out` has a match of `pattern`.
+bool has(const std::string& out, const std::string& pattern) {
+    return std::regex_search(out, std::regex(pattern));
+}
+
+// The groups of the first match of `pattern` in `out`; empty when none.
+std::vector<std::string> groups(const std::string& out, const std::string& pattern) {
     std::smatch match;
     if (!std::regex_search(out, match, std::regex(pattern)))
         return {};
@@ -96,45 +101,39 @@ TEST_F(LoopbackSocial, NewPlayersSignInLinkInviteAndShareThroughTheSocialNetwork
     const std::string ada =
         play("ada", "ada", {"--social-sign-in", "--invitations", "3", "--share-results"});
     SCOPED_TRACE("Ada's output:\n" + ada);
-    EXPECT_FALSE(found(ada, "signed in: Facebook, player [0-9A-F]+, coins 20000, avatar fb, "
-                            "name Ada\n")
-                     .empty());
-    EXPECT_FALSE(found(ada, "social friends: (Bob, Cy|Cy, Bob)\n").empty());
+    EXPECT_TRUE(has(ada, "signed in: Facebook, player [0-9A-F]+, coins 20000, avatar fb, "
+                         "name Ada\n"));
+    EXPECT_TRUE(has(ada, "social friends: (Bob, Cy|Cy, Bob)\n"));
     for (int i = 0; i < 3; ++i) {
         const int before = 20000 + 250 * i;
-        EXPECT_FALSE(found(ada, "invitation " + std::to_string(i + 1) + " to (Bob|Cy): coins " +
-                                    std::to_string(before) + " -> " + std::to_string(before + 250) +
-                                    "\n")
-                         .empty())
+        EXPECT_TRUE(has(ada, "invitation " + std::to_string(i + 1) + " to (Bob|Cy): coins " +
+                                 std::to_string(before) + " -> " + std::to_string(before + 250) +
+                                 "\n"))
             << "invitation " << i + 1;
     }
-    const auto game = found(ada, "game 1: place ([12]) of 2, coins ([0-9]+) -> ([0-9]+)");
+    const auto game = groups(ada, "game 1: place ([12]) of 2, coins ([0-9]+) -> ([0-9]+)");
     ASSERT_EQ(game.size(), 3u);
     const int before = std::stoi(game[1]), place = std::stoi(game[0]);
     EXPECT_EQ(before, 20750);
     const int paid = before + (place == 1 ? kStake : -kStake);
     EXPECT_EQ(std::stoi(game[2]), paid + 50) << "the result shared paid 50";
-    EXPECT_FALSE(found(ada, "shared game 1: coins " + std::to_string(paid) + " -> " +
-                                std::to_string(paid + 50) + "\n")
-                     .empty());
+    EXPECT_TRUE(has(ada, "shared game 1: coins " + std::to_string(paid) + " -> " +
+                             std::to_string(paid + 50) + "\n"));
 
     // Bob, a guest, links his account: the reward, the social sign-in kind, the button gone.
     const std::string bob = play("bob", "bob", {"--link-social", "--games", "0"});
     SCOPED_TRACE("Bob's output:\n" + bob);
-    const auto guest = found(bob, "signed in: Guest, player ([0-9A-F]+), coins 5000");
+    const auto guest = groups(bob, "signed in: Guest, player ([0-9A-F]+), coins 5000");
     ASSERT_EQ(guest.size(), 1u);
-    EXPECT_FALSE(
-        found(bob, "linked: coins 5000 -> 20000, Facebook, link button hidden, avatar fb\n")
-            .empty());
+    EXPECT_TRUE(has(bob, "linked: coins 5000 -> 20000, Facebook, link button hidden, avatar fb\n"));
 
     // His next start signs in through the social network, to the same account. His one friend,
     // Ada, has authorised the game: nobody is left to invite.
     const std::string again = play("bob", "bob", {"--invitations", "1", "--games", "0"});
     SCOPED_TRACE("Bob's next start:\n" + again);
-    EXPECT_FALSE(
-        found(again, "signed in: Facebook, player " + guest[0] + ", coins 20000, avatar fb, name ")
-            .empty());
-    EXPECT_FALSE(found(again, "social friends: none\n").empty());
+    EXPECT_TRUE(
+        has(again, "signed in: Facebook, player " + guest[0] + ", coins 20000, avatar fb, name "));
+    EXPECT_TRUE(has(again, "social friends: none\n"));
 }
 
 } // namespace
