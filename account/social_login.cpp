@@ -225,7 +225,7 @@ void SocialLogin::proceedWhenProfiled() {
 
 void SocialLogin::getFacebookInvitableFriends(OnInvitableFriends listed) {
     SocialNetwork* network = sdk();
-    if (!network || !network->IsLoggedIn()) {
+    if (!available() || !network->IsLoggedIn()) {
         engine::Debug::Log("Something went wrong. The social network is not signed in.  ");
         return;
     }

@@ -176,7 +176,7 @@ void FacebookFriendsMenu::InviteFriend(const std::string& i) {
     };
     SocialNetwork* network = app().findService<SocialNetwork>();
     PlayFabManager* manager = playFabManager.get();
-    if (!network || !manager) {
+    if (!network || !network->IsInitialized() || !manager) {
         tell("Invitations go through the social network, which is not available now. Try again "
              "after the next start of the game.");
         return;
