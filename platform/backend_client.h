@@ -28,7 +28,14 @@ enum class BackendErrorCode : int {
     UnknownTitle = 1010,    // the request names another game
     Busy = 1011,            // the server hashes as many passwords as it can; try again soon
     TooManyAttempts = 1012, // too many failures or requests for an account or address for now
-    Unavailable = 1500,     // the service could not be reached or failed inside
+    // The social network does not vouch for the access token: expired, unknown, forged, issued
+    // to another application or without the "public_profile" permission.
+    InvalidSocialToken = 1013,
+    SocialSignInNotOffered = 1014, // this server has no social network set up
+    // Linking without forcing: the social-network login belongs to another account, or this
+    // account has another one.
+    SocialLinkConflict = 1015,
+    Unavailable = 1500, // the service (or the social network behind it) could not be reached
 };
 
 enum class DataPermission { Private, Public };
@@ -73,6 +80,16 @@ class BackendClient {
     // Registration signs the new account in.
     virtual void RegisterPlayFabUser(const std::string& email, const std::string& password,
                                      OnResult<LoginResult> onResult, OnError onError) = 0;
+    // Signs in with the access token of a social-network login, which the backend verifies at
+    // the social network itself: the account bound to that login, made (NewlyCreated) when
+    // there is none and `createAccount`.
+    virtual void LoginWithFacebook(const std::string& accessToken, bool createAccount,
+                                   OnResult<LoginResult> onResult, OnError onError) = 0;
+    // Binds the social-network login of `accessToken` to the signed-in account, so that signing
+    // in with it leads here. With `forceLink` a login bound to another account moves here (that
+    // account keeps everything else); without, that is refused with SocialLinkConflict.
+    virtual void LinkFacebookAccount(const std::string& accessToken, bool forceLink, OnDone onDone,
+                                     OnError onError) = 0;
     virtual void SendAccountRecoveryEmail(const std::string& email, OnDone onDone,
                                           OnError onError) = 0;
     // Sets a new password with the one-time code of a recovery mail.

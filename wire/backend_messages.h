@@ -24,6 +24,17 @@ struct EmailSignIn {
     std::string password;
 };
 
+struct SocialSignIn {
+    std::string titleId;
+    std::string accessToken;
+    bool createAccount = false;
+};
+
+struct SocialLink {
+    std::string accessToken;
+    bool forceLink = false;
+};
+
 struct RecoveryRequest {
     std::string titleId;
     std::string email;
@@ -77,6 +88,21 @@ template <> struct Fields<EmailSignIn> {
         s("TitleId", m.titleId);
         s("Email", m.email);
         s("Password", m.password);
+    }
+};
+
+template <> struct Fields<SocialSignIn> {
+    static void visit(auto& s, auto& m) {
+        s("TitleId", m.titleId);
+        s("AccessToken", m.accessToken);
+        s("CreateAccount", m.createAccount);
+    }
+};
+
+template <> struct Fields<SocialLink> {
+    static void visit(auto& s, auto& m) {
+        s("AccessToken", m.accessToken);
+        s("ForceLink", m.forceLink);
     }
 };
 

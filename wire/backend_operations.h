@@ -21,6 +21,8 @@ namespace ops {
 inline constexpr Operation<CustomIdSignIn, Login> LoginWithCustomID{"LoginWithCustomID"};
 inline constexpr Operation<EmailSignIn, Login> LoginWithEmailAddress{"LoginWithEmailAddress"};
 inline constexpr Operation<EmailSignIn, Login> RegisterPlayFabUser{"RegisterPlayFabUser"};
+inline constexpr Operation<SocialSignIn, Login> LoginWithFacebook{"LoginWithFacebook"};
+inline constexpr Operation<SocialLink, Done> LinkFacebookAccount{"LinkFacebookAccount"};
 inline constexpr Operation<RecoveryRequest, Done> SendAccountRecoveryEmail{
     "SendAccountRecoveryEmail"};
 inline constexpr Operation<PasswordReset, Done> ResetPassword{"ResetPassword"};

@@ -21,8 +21,11 @@ enum class ErrorCode : int {
     LimitExceeded = 1008,
     InvalidCode = 1009,
     UnknownTitle = 1010,
-    Busy = 1011,            // every password-hashing thread is taken; try again in a moment
-    TooManyAttempts = 1012, // throttled: too many failures or requests for an account or address
+    Busy = 1011,               // every password-hashing thread is taken; try again in a moment
+    TooManyAttempts = 1012,    // throttled: too many failures or requests for an account or address
+    InvalidSocialToken = 1013, // the social network does not vouch for the access token
+    SocialSignInNotOffered = 1014, // no social network is set up on this server
+    SocialLinkConflict = 1015,     // linking without forcing a login bound elsewhere
     Unavailable = 1500,
 };
 

@@ -22,6 +22,12 @@ static_assert(sameCode(backend::ErrorCode::InvalidCode, BackendErrorCode::Invali
 static_assert(sameCode(backend::ErrorCode::UnknownTitle, BackendErrorCode::UnknownTitle));
 static_assert(sameCode(backend::ErrorCode::Busy, BackendErrorCode::Busy));
 static_assert(sameCode(backend::ErrorCode::TooManyAttempts, BackendErrorCode::TooManyAttempts));
+static_assert(sameCode(backend::ErrorCode::InvalidSocialToken,
+                       BackendErrorCode::InvalidSocialToken));
+static_assert(sameCode(backend::ErrorCode::SocialSignInNotOffered,
+                       BackendErrorCode::SocialSignInNotOffered));
+static_assert(sameCode(backend::ErrorCode::SocialLinkConflict,
+                       BackendErrorCode::SocialLinkConflict));
 static_assert(sameCode(backend::ErrorCode::Unavailable, BackendErrorCode::Unavailable));
 
 } // namespace

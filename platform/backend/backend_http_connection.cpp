@@ -124,16 +124,26 @@ void BackendHttpConnection::receive(bool reused) {
     parser_->body_limit(backend::wire::kMaxAnswerBody);
     parser_->header_limit(backend::wire::kMaxAnswerHeader);
     buffer_.clear();
-    http::async_read(*stream_, buffer_, *parser_,
-                     [this, reused](beast::error_code error, std::size_t) {
-                         if (error)
-                             return retryOrFail(error, reused && !parser_->got_some());
-                         http::response<http::string_body> response = parser_->release();
-                         lastAnswer_ = std::chrono::steady_clock::now();
-                         if (!response.keep_alive())
-                             closeSocket();
-                         finish(Reply{response.result_int(), std::move(response.body())}, {});
-                     });
+    // The header first: read together with the body, a declared length over the limit would not
+    // be refused before the body is read (Boost 1.74).
+    http::async_read_header(*stream_, buffer_, *parser_,
+                            [this, reused](beast::error_code error, std::size_t) {
+                                if (error)
+                                    return retryOrFail(error, reused && !parser_->got_some());
+                                receiveBody();
+                            });
+}
+
+void BackendHttpConnection::receiveBody() {
+    http::async_read(*stream_, buffer_, *parser_, [this](beast::error_code error, std::size_t) {
+        if (error)
+            return retryOrFail(error, false);
+        http::response<http::string_body> response = parser_->release();
+        lastAnswer_ = std::chrono::steady_clock::now();
+        if (!response.keep_alive())
+            closeSocket();
+        finish(Reply{response.result_int(), std::move(response.body())}, {});
+    });
 }
 
 void BackendHttpConnection::retryOrFail(const beast::error_code& error, bool retry) {

@@ -70,6 +70,7 @@ class BackendHttpConnection {
     void handshake();
     void send(bool reused);
     void receive(bool reused);
+    void receiveBody();
     // A reused connection that the server had already closed fails before any answer byte
     // arrives: the request was not served, so it goes again once on a new connection.
     void retryOrFail(const boost::beast::error_code& error, bool retry);

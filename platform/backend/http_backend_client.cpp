@@ -120,6 +120,18 @@ void HttpBackendClient::RegisterPlayFabUser(const std::string& email, const std:
            std::move(onResult), std::move(onError));
 }
 
+void HttpBackendClient::LoginWithFacebook(const std::string& accessToken, bool createAccount,
+                                          OnResult<LoginResult> onResult, OnError onError) {
+    signIn(ops::LoginWithFacebook, wire::SocialSignIn{titleId_, accessToken, createAccount},
+           std::move(onResult), std::move(onError));
+}
+
+void HttpBackendClient::LinkFacebookAccount(const std::string& accessToken, bool forceLink,
+                                            OnDone onDone, OnError onError) {
+    ask(ops::LinkFacebookAccount, wire::SocialLink{accessToken, forceLink},
+        whenDone(std::move(onDone)), std::move(onError));
+}
+
 void HttpBackendClient::SendAccountRecoveryEmail(const std::string& email, OnDone onDone,
                                                  OnError onError) {
     ask(ops::SendAccountRecoveryEmail, wire::RecoveryRequest{titleId_, email},

@@ -61,6 +61,19 @@ void InProcessBackendClient::RegisterPlayFabUser(const std::string& email,
            std::move(onResult), std::move(onError));
 }
 
+void InProcessBackendClient::LoginWithFacebook(const std::string& accessToken, bool createAccount,
+                                               OnResult<LoginResult> onResult, OnError onError) {
+    signIn(
+        serve([&] { return backend_.loginWithSocialToken(titleId_, accessToken, createAccount); }),
+        std::move(onResult), std::move(onError));
+}
+
+void InProcessBackendClient::LinkFacebookAccount(const std::string& accessToken, bool forceLink,
+                                                 OnDone onDone, OnError onError) {
+    done(serve([&] { return backend_.linkSocialToken(ticket_, accessToken, forceLink); }),
+         std::move(onDone), std::move(onError));
+}
+
 void InProcessBackendClient::SendAccountRecoveryEmail(const std::string& email, OnDone onDone,
                                                       OnError onError) {
     done(serve([&] { return backend_.sendAccountRecoveryEmail(titleId_, email); }),

@@ -23,6 +23,10 @@ class InProcessBackendClient : public BackendClient {
                                OnResult<LoginResult> onResult, OnError onError) override;
     void RegisterPlayFabUser(const std::string& email, const std::string& password,
                              OnResult<LoginResult> onResult, OnError onError) override;
+    void LoginWithFacebook(const std::string& accessToken, bool createAccount,
+                           OnResult<LoginResult> onResult, OnError onError) override;
+    void LinkFacebookAccount(const std::string& accessToken, bool forceLink, OnDone onDone,
+                             OnError onError) override;
     void SendAccountRecoveryEmail(const std::string& email, OnDone onDone,
                                   OnError onError) override;
     void ResetPassword(const std::string& code, const std::string& newPassword, OnDone onDone,

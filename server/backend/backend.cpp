@@ -45,7 +45,10 @@ Backend::Backend(Store& store, Config config)
       hashPool_(config_.hashPool
                     ? config_.hashPool
                     : std::make_shared<WorkPool>(config_.hashThreads, config_.hashQueue)),
-      mailPool_(config_.mailPool) {
+      mailPool_(config_.mailPool),
+      socialPool_(config_.socialTokenCheck ? std::make_unique<WorkPool>(config_.socialCheckThreads,
+                                                                        config_.socialCheckQueue)
+                                           : nullptr) {
     if (!secrets::initialise())
         throw std::runtime_error("libsodium cannot start: no source of randomness");
     if (config_.secret.size() < kMinSecretBytes)

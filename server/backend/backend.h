@@ -2,6 +2,7 @@
 
 #include "server/backend/attempt_throttle.h"
 #include "server/backend/outbox.h"
+#include "server/backend/social_token_check.h"
 #include "server/backend/store.h"
 #include "server/backend/work_pool.h"
 #include "wire/backend_results.h"
@@ -36,6 +37,7 @@ struct Limits {
     std::size_t minPasswordLength = 6;
     std::size_t maxCustomIdLength = 128;
     std::size_t maxFriends = 500;
+    std::size_t maxSocialTokenLength = 2048;
 };
 
 struct Config {
@@ -67,6 +69,14 @@ struct Config {
     ThrottleRule newAccountsPerAddress{10, std::chrono::hours(1)};
     ThrottleRule recoveryMailsPerAccount{3, std::chrono::hours(1)};
     ThrottleRule recoveryMailsPerAddress{10, std::chrono::hours(1)};
+    // Asks the social network whom an access token belongs to; empty: social sign-in and
+    // linking are not offered. Tokens the provider refuses count as wrong passwords from the
+    // client's address.
+    std::shared_ptr<SocialTokenCheck> socialTokenCheck;
+    // Checks that run at once, and checks that may wait for one; beyond, the answer is Busy.
+    // Each waits on one of the caller's threads, so these bound how many a slow provider holds.
+    std::size_t socialCheckThreads = 2;
+    std::size_t socialCheckQueue = 2;
     Limits limits;
     std::function<std::int64_t()> nowMs; // unix time in ms; the system clock when empty
 };
@@ -93,6 +103,16 @@ class Backend {
     Result<Done> resetPassword(const std::string& titleId, const std::string& code,
                                const std::string& newPassword);
 
+    // The account bound to the social-network login whose access token this is, as the
+    // provider says; created when there is none and `createAccount`.
+    Result<Login> loginWithSocialToken(const std::string& titleId, const std::string& token,
+                                       bool createAccount, const std::string& address = {});
+    // Binds the social-network login of `token` to the signed-in account. A login bound to
+    // another account moves here with `forceLink` (that account keeps everything else), and so
+    // does this account's own earlier login give way; without `forceLink` either is refused.
+    Result<Done> linkSocialToken(const std::string& ticket, const std::string& token,
+                                 bool forceLink, const std::string& address = {});
+
     Result<Done> updateDisplayName(const std::string& ticket, const std::string& displayName);
     Result<PlayerData> getUserData(const std::string& ticket, const std::string& playerId);
     Result<Done> updateUserData(const std::string& ticket,
@@ -116,6 +136,11 @@ class Backend {
     // The player whose session `ticket` opened; empty for a missing, expired or forged one.
     std::optional<std::string> signedInPlayer(const std::string& ticket);
     Result<Login> openSession(const std::string& playerId, bool newlyCreated);
+    // A session of the account `find` gives; when there is none, `account` made (counted as a
+    // new account from `address`) if `create`, else `notFound`.
+    Result<Login> signInOrCreate(const std::function<std::optional<Account>()>& find,
+                                 NewAccount account, bool create, const std::string& address,
+                                 const Error& notFound);
     // Stores `account` under a fresh player id, which it then holds; the outcome names a unique
     // field already taken.
     CreateOutcome createAccount(NewAccount& account);
@@ -128,6 +153,9 @@ class Backend {
     Done mailRecoveryCode(const std::string& key);
     // mailRecoveryCode on the mail pool, its failures logged.
     void mailInBackground(const std::string& key);
+    // The provider's id of the person whose access token this is, asked on the check pool; the
+    // refusals count against `address`.
+    Result<std::string> socialIdOf(const std::string& token, const std::string& address);
     // Refuses the tokens issued to `playerId` up to `nowMs`.
     void revokeRealtimeTokens(const std::string& playerId, std::int64_t nowMs);
 
@@ -152,6 +180,7 @@ class Backend {
     // Last, so that their threads end before what their work uses.
     std::shared_ptr<WorkPool> hashPool_;
     std::shared_ptr<WorkPool> mailPool_;
+    std::unique_ptr<WorkPool> socialPool_; // only with a token check
 };
 
 } // namespace backend

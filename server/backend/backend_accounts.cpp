@@ -21,10 +21,6 @@ std::string accountCount(const std::string& key, const std::string& address) {
     return address.empty() ? std::string() : key;
 }
 
-Error tooManyNewAccounts(std::int64_t waitMs) {
-    return tooManyAttempts("Too many new accounts were made from your network.", waitMs);
-}
-
 // An address to find an account by: any line of text could be one, so that every address the
 // registration takes is found again, in any letter case.
 std::optional<Error> checkKnownEmail(const std::string& email, const Limits& limits) {
@@ -82,23 +78,33 @@ Result<Login> Backend::loginWithCustomId(const std::string& titleId, const std::
         return tooLong("The device id", config_.limits.maxCustomIdLength);
     if (customId.empty() || !checks::isSingleLine(customId))
         return fail(ErrorCode::InvalidRequest, "The device id must be a non-empty line of text.");
-    return guarded<Login>(store_, [&]() -> Result<Login> {
-        if (auto account = store_.accountByCustomId(customId))
-            return openSession(account->playerId, false);
-        if (!createAccount)
-            return fail(ErrorCode::AccountNotFound,
-                        "No account belongs to this device id. Sign in as a new guest.");
-        if (const auto wait = newAccountsByAddress_.take(address, nowMs()))
-            return tooManyNewAccounts(wait);
-        NewAccount account{{}, customId, std::nullopt, std::nullopt, std::nullopt, nowMs()};
-        if (this->createAccount(account) == CreateOutcome::Created)
-            return openSession(account.playerId, true);
-        // Another sign-in with the same id created the account meanwhile.
-        newAccountsByAddress_.giveBack(address);
-        if (auto existing = store_.accountByCustomId(customId))
-            return openSession(existing->playerId, false);
-        return unavailable();
+    NewAccount account;
+    account.customId = customId;
+    return guarded<Login>(store_, [&] {
+        return signInOrCreate(
+            [&] { return store_.accountByCustomId(customId); }, account, createAccount, address,
+            fail(ErrorCode::AccountNotFound,
+                 "No account belongs to this device id. Sign in as a new guest."));
     });
+}
+
+Result<Login> Backend::signInOrCreate(const std::function<std::optional<Account>()>& find,
+                                      NewAccount account, bool create, const std::string& address,
+                                      const Error& notFound) {
+    if (auto existing = find())
+        return openSession(existing->playerId, false);
+    if (!create)
+        return notFound;
+    if (const auto wait = newAccountsByAddress_.take(address, nowMs()))
+        return tooManyNewAccounts(wait);
+    account.createdMs = nowMs();
+    if (createAccount(account) == CreateOutcome::Created)
+        return openSession(account.playerId, true);
+    // Another sign-in with the same key created the account meanwhile.
+    newAccountsByAddress_.giveBack(address);
+    if (auto existing = find())
+        return openSession(existing->playerId, false);
+    return unavailable();
 }
 
 Result<Login> Backend::loginWithEmail(const std::string& titleId, const std::string& email,
@@ -174,8 +180,11 @@ Result<Login> Backend::registerUser(const std::string& titleId, const std::strin
             newAccountsByAddress_.giveBack(address);
             return *error;
         }
-        NewAccount account{{},     std::nullopt, email, key, std::move(std::get<std::string>(hash)),
-                           nowMs()};
+        NewAccount account;
+        account.email = email;
+        account.emailKey = key;
+        account.passwordHash = std::move(std::get<std::string>(hash));
+        account.createdMs = nowMs();
         const CreateOutcome outcome = createAccount(account);
         if (outcome == CreateOutcome::Created)
             return openSession(account.playerId, true);

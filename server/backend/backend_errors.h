@@ -42,6 +42,10 @@ inline Error tooManyAttempts(const std::string& what, std::int64_t waitMs) {
                                                 ", then try again.");
 }
 
+inline Error tooManyNewAccounts(std::int64_t waitMs) {
+    return tooManyAttempts("Too many new accounts were made from your network.", waitMs);
+}
+
 // Runs one operation. A store failure (already logged) or an outbox failure (logged here)
 // becomes Unavailable; the player never sees the cause.
 template <typename T, typename Work> Result<T> guarded(Store& store, Work&& work) {

@@ -29,13 +29,24 @@ std::string toHex(std::string_view bytes) {
     return hex;
 }
 
-std::string toBase64Url(std::string_view bytes) {
-    constexpr int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
+namespace {
+
+std::string toBase64Variant(std::string_view bytes, int variant) {
     std::string text(sodium_base64_ENCODED_LEN(bytes.size(), variant), '\0');
     sodium_bin2base64(text.data(), text.size(),
                       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), variant);
     text.resize(text.size() - 1);
     return text;
+}
+
+} // namespace
+
+std::string toBase64Url(std::string_view bytes) {
+    return toBase64Variant(bytes, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+}
+
+std::string toBase64(std::string_view bytes) {
+    return toBase64Variant(bytes, sodium_base64_VARIANT_ORIGINAL);
 }
 
 std::optional<std::string> fromBase64Url(std::string_view text) {

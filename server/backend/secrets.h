@@ -18,6 +18,8 @@ std::uint32_t randomBelow(std::uint32_t bound);
 
 std::string toHex(std::string_view bytes);
 std::string toBase64Url(std::string_view bytes);
+// Base64 with '+', '/' and padding, as HTTP Basic credentials are written.
+std::string toBase64(std::string_view bytes);
 // Empty unless `text` is wholly unpadded base64url.
 std::optional<std::string> fromBase64Url(std::string_view text);
 

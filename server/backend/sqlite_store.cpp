@@ -2,6 +2,7 @@
 
 #include "server/backend/schema.h"
 
+#include <array>
 #include <utility>
 
 namespace backend {
@@ -34,13 +35,21 @@ bool SqliteStore::exists(const char* sql, const std::string& key) {
     return query.step();
 }
 
-std::optional<Account> SqliteStore::findAccount(const char* sql, const std::string& key) {
-    auto query = db_.statement(sql);
+std::optional<Account> SqliteStore::findAccount(AccountKey by, const std::string& key) {
+    // Fixed texts, made once: the statement cache keys on them.
+    static const std::array<std::string, 4> queries = [] {
+        const std::string select = "SELECT player_id, custom_id, email, password_hash, "
+                                   "display_name, created_ms, social_id FROM accounts WHERE ";
+        return std::array<std::string, 4>{select + "player_id = ?", select + "custom_id = ?",
+                                          select + "email_key = ?", select + "social_id = ?"};
+    }();
+    auto query = db_.statement(queries[static_cast<std::size_t>(by)].c_str());
     query.bind(1, key);
     if (!query.step())
         return std::nullopt;
     return Account{query.text(0),         query.optionalText(1), query.optionalText(2),
-                   query.optionalText(3), query.text(4),         query.integer(5)};
+                   query.optionalText(3), query.text(4),         query.integer(5),
+                   query.optionalText(6)};
 }
 
 CreateOutcome SqliteStore::createAccount(const NewAccount& account) {
@@ -54,15 +63,19 @@ CreateOutcome SqliteStore::createAccount(const NewAccount& account) {
         if (account.emailKey &&
             exists("SELECT 1 FROM accounts WHERE email_key = ?", *account.emailKey))
             return CreateOutcome::EmailTaken;
+        if (account.socialId &&
+            exists("SELECT 1 FROM accounts WHERE social_id = ?", *account.socialId))
+            return CreateOutcome::SocialIdTaken;
         auto insert = db_.statement("INSERT INTO accounts (player_id, custom_id, email, "
-                                    "email_key, password_hash, created_ms) "
-                                    "VALUES (?, ?, ?, ?, ?, ?)");
+                                    "email_key, password_hash, created_ms, social_id) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?)");
         insert.bind(1, account.playerId)
             .bind(2, account.customId)
             .bind(3, account.email)
             .bind(4, account.emailKey)
             .bind(5, account.passwordHash)
             .bind(6, account.createdMs)
+            .bind(7, account.socialId)
             .run();
         transaction.commit();
         return CreateOutcome::Created;
@@ -70,26 +83,48 @@ CreateOutcome SqliteStore::createAccount(const NewAccount& account) {
 }
 
 std::optional<Account> SqliteStore::accountById(const std::string& playerId) {
-    return locked("reading an account", [&] {
-        return findAccount("SELECT player_id, custom_id, email, password_hash, display_name, "
-                           "created_ms FROM accounts WHERE player_id = ?",
-                           playerId);
-    });
+    return locked("reading an account",
+                  [&] { return findAccount(AccountKey::PlayerId, playerId); });
 }
 
 std::optional<Account> SqliteStore::accountByCustomId(const std::string& customId) {
-    return locked("reading an account", [&] {
-        return findAccount("SELECT player_id, custom_id, email, password_hash, display_name, "
-                           "created_ms FROM accounts WHERE custom_id = ?",
-                           customId);
-    });
+    return locked("reading an account",
+                  [&] { return findAccount(AccountKey::CustomId, customId); });
 }
 
 std::optional<Account> SqliteStore::accountByEmailKey(const std::string& emailKey) {
-    return locked("reading an account", [&] {
-        return findAccount("SELECT player_id, custom_id, email, password_hash, display_name, "
-                           "created_ms FROM accounts WHERE email_key = ?",
-                           emailKey);
+    return locked("reading an account",
+                  [&] { return findAccount(AccountKey::EmailKey, emailKey); });
+}
+
+std::optional<Account> SqliteStore::accountBySocialId(const std::string& socialId) {
+    return locked("reading an account",
+                  [&] { return findAccount(AccountKey::SocialId, socialId); });
+}
+
+SocialLinkOutcome SqliteStore::linkSocialId(const std::string& playerId,
+                                            const std::string& socialId, bool move) {
+    return locked("linking a social-network login", [&] {
+        sqlite::Transaction transaction(db_);
+        const auto account = findAccount(AccountKey::PlayerId, playerId);
+        if (!account)
+            return SocialLinkOutcome::NoAccount;
+        if (account->socialId == socialId)
+            return SocialLinkOutcome::AlreadyLinked;
+        const auto holder = findAccount(AccountKey::SocialId, socialId);
+        if (!move && holder)
+            return SocialLinkOutcome::BoundElsewhere;
+        if (!move && account->socialId)
+            return SocialLinkOutcome::AccountHasOther;
+        db_.statement("UPDATE accounts SET social_id = NULL WHERE social_id = ?")
+            .bind(1, socialId)
+            .run();
+        db_.statement("UPDATE accounts SET social_id = ? WHERE player_id = ?")
+            .bind(1, socialId)
+            .bind(2, playerId)
+            .run();
+        transaction.commit();
+        return SocialLinkOutcome::Linked;
     });
 }
 

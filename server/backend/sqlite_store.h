@@ -26,6 +26,9 @@ class SqliteStore : public Store {
     std::optional<Account> accountById(const std::string& playerId) override;
     std::optional<Account> accountByCustomId(const std::string& customId) override;
     std::optional<Account> accountByEmailKey(const std::string& emailKey) override;
+    std::optional<Account> accountBySocialId(const std::string& socialId) override;
+    SocialLinkOutcome linkSocialId(const std::string& playerId, const std::string& socialId,
+                                   bool move) override;
     void setDisplayName(const std::string& playerId, const std::string& displayName) override;
 
     std::optional<StoredData> userData(const std::string& playerId) override;
@@ -54,7 +57,9 @@ class SqliteStore : public Store {
     // Runs `work` holding the connection; a database failure is logged with `doing` and
     // raised as StoreFailure.
     template <typename Work> auto locked(const char* doing, Work&& work);
-    std::optional<Account> findAccount(const char* sql, const std::string& key);
+    enum class AccountKey { PlayerId, CustomId, EmailKey, SocialId };
+    // The account that `by` names `key`. Called holding the connection.
+    std::optional<Account> findAccount(AccountKey by, const std::string& key);
     bool exists(const char* sql, const std::string& key);
     // Called holding the connection.
     std::optional<std::string> unusedCodePlayer(const std::string& codeDigest, std::int64_t nowMs);

@@ -28,6 +28,7 @@ struct Account {
     std::optional<std::string> passwordHash;
     std::string displayName;
     std::int64_t createdMs = 0;
+    std::optional<std::string> socialId; // the social-network login bound to it
 };
 
 struct NewAccount {
@@ -37,10 +38,16 @@ struct NewAccount {
     std::optional<std::string> emailKey; // what the address is found by (email_key.h)
     std::optional<std::string> passwordHash;
     std::int64_t createdMs = 0;
+    std::optional<std::string> socialId;
 };
 
 // Which unique field stopped an account from being created, if any.
-enum class CreateOutcome { Created, PlayerIdTaken, CustomIdTaken, EmailTaken };
+enum class CreateOutcome { Created, PlayerIdTaken, CustomIdTaken, EmailTaken, SocialIdTaken };
+
+// How binding a social-network login to an account ended. Without moving, a login bound to
+// another account (BoundElsewhere) and an account bound to another login (AccountHasOther)
+// are left as they are.
+enum class SocialLinkOutcome { Linked, AlreadyLinked, BoundElsewhere, AccountHasOther, NoAccount };
 
 struct StoredValue {
     std::string value;
@@ -68,6 +75,11 @@ class Store {
     virtual std::optional<Account> accountByCustomId(const std::string& customId) = 0;
     // The account whose address has this key (email_key.h).
     virtual std::optional<Account> accountByEmailKey(const std::string& emailKey) = 0;
+    virtual std::optional<Account> accountBySocialId(const std::string& socialId) = 0;
+    // Binds `socialId` to the account, in one step. With `move`, it is taken from any account
+    // that holds it, and replaces the account's own earlier one.
+    virtual SocialLinkOutcome linkSocialId(const std::string& playerId, const std::string& socialId,
+                                           bool move) = 0;
     virtual void setDisplayName(const std::string& playerId, const std::string& displayName) = 0;
 
     // Empty when there is no such player.

@@ -32,12 +32,16 @@ http::status statusFor(ErrorCode code) {
         return http::status::bad_request;
     case ErrorCode::NotSignedIn:
     case ErrorCode::InvalidCredentials:
+    case ErrorCode::InvalidSocialToken:
         return http::status::unauthorized;
+    case ErrorCode::SocialSignInNotOffered:
+        return http::status::not_implemented;
     case ErrorCode::NotAllowed:
         return http::status::forbidden;
     case ErrorCode::AccountNotFound:
         return http::status::not_found;
     case ErrorCode::EmailTaken:
+    case ErrorCode::SocialLinkConflict:
         return http::status::conflict;
     case ErrorCode::LimitExceeded:
         return http::status::payload_too_large;

@@ -58,6 +58,13 @@ Router::Router(Backend& backend, ServerLog log) : log_(std::move(log)) {
     add(RegisterPlayFabUser, [&backend](const wire::EmailSignIn& r, const Caller& caller) {
         return backend.registerUser(r.titleId, r.email, r.password, caller.address);
     });
+    add(LoginWithFacebook, [&backend](const wire::SocialSignIn& r, const Caller& caller) {
+        return backend.loginWithSocialToken(r.titleId, r.accessToken, r.createAccount,
+                                            caller.address);
+    });
+    add(LinkFacebookAccount, [&backend](const wire::SocialLink& r, const Caller& caller) {
+        return backend.linkSocialToken(caller.ticket, r.accessToken, r.forceLink, caller.address);
+    });
     add(SendAccountRecoveryEmail, [&backend](const wire::RecoveryRequest& r, const Caller& caller) {
         return backend.sendAccountRecoveryEmail(r.titleId, r.email, caller.address);
     });

@@ -46,6 +46,16 @@ template <typename Connector> class BackendClientTest : public ::testing::Test {
             p.client->LoginWithEmailAddress(email, password, onResult, onError);
         });
     }
+    Answer<LoginResult> loginSocial(Player& p, const std::string& token, bool create = true) {
+        return request<LoginResult>(world, p.app, [&](auto onResult, auto onError) {
+            p.client->LoginWithFacebook(token, create, onResult, onError);
+        });
+    }
+    Answer<std::monostate> link(Player& p, const std::string& token, bool force) {
+        return requestDone(world, p.app, [&](auto onDone, auto onError) {
+            p.client->LinkFacebookAccount(token, force, onDone, onError);
+        });
+    }
     Answer<std::monostate> update(Player& p, const std::map<std::string, std::string>& data,
                                   DataPermission permission = DataPermission::Public) {
         return requestDone(world, p.app, [&](auto onDone, auto onError) {
@@ -172,6 +182,49 @@ TYPED_TEST(BackendClientTest, EmailRegistrationSignsInAndRefusesWrongOrTakenCred
         EXPECT_TRUE(
             failedWith(this->registerUser(this->b, refused.email, refused.password), refused.code))
             << refused.email << " / " << refused.password;
+}
+
+TYPED_TEST(BackendClientTest, ASocialLoginMakesItsAccountAndALinkedGuestIsFoundByIt) {
+    auto& social = this->connector.service().social();
+    social.grant("token-ann", "1001");
+    social.grant("token-bob", "1002");
+    const auto ann = this->loginSocial(this->a, "token-ann");
+    ASSERT_TRUE(succeeded(ann));
+    EXPECT_TRUE(ann.value->NewlyCreated);
+    EXPECT_TRUE(isPlayerId(ann.value->PlayFabId));
+    // The sign-in's session is the one later requests carry.
+    EXPECT_TRUE(succeeded(this->update(this->a, {{"Coins", "20000"}})));
+    EXPECT_EQ(this->valueOf(this->a, ann.value->PlayFabId, "Coins"), "20000");
+
+    const std::string bob = this->guest(this->b, "device-bob");
+    EXPECT_TRUE(succeeded(this->update(this->b, {{"Coins", "5000"}})));
+    EXPECT_TRUE(succeeded(this->link(this->b, "token-bob", true)));
+    const auto bobAgain = this->loginSocial(this->a, "token-bob", false);
+    ASSERT_TRUE(succeeded(bobAgain));
+    EXPECT_EQ(bobAgain.value->PlayFabId, bob);
+    EXPECT_FALSE(bobAgain.value->NewlyCreated);
+    EXPECT_EQ(this->valueOf(this->a, bob, "Coins"), "5000");
+}
+
+TYPED_TEST(BackendClientTest, SocialRefusalsReachTheGameWithTheirCodes) {
+    auto& social = this->connector.service().social();
+    social.grant("token-ann", "1001");
+    EXPECT_TRUE(failedWith(this->link(this->a, "token-ann", true), BackendErrorCode::NotSignedIn));
+    EXPECT_TRUE(
+        failedWith(this->loginSocial(this->a, "forged"), BackendErrorCode::InvalidSocialToken));
+    EXPECT_TRUE(failedWith(this->loginSocial(this->a, "token-ann", false),
+                           BackendErrorCode::AccountNotFound));
+    ASSERT_TRUE(succeeded(this->loginSocial(this->a, "token-ann")));
+
+    this->guest(this->b, "device-bob");
+    EXPECT_TRUE(
+        failedWith(this->link(this->b, "token-ann", false), BackendErrorCode::SocialLinkConflict));
+    social.setUnreachable(true);
+    const auto unreachable = this->link(this->b, "token-ann", true);
+    EXPECT_TRUE(failedWith(unreachable, BackendErrorCode::Unavailable));
+    ASSERT_TRUE(unreachable.error);
+    EXPECT_NE(unreachable.error->message.find("social network"), std::string::npos)
+        << unreachable.error->message;
 }
 
 TYPED_TEST(BackendClientTest, AnyoneSignedInReadsPublicDataButOnlyTheOwnerWritesIt) {

@@ -10,6 +10,7 @@ namespace platform_tests {
 ServiceOnDisk::ServiceOnDisk() {
     backend::ServiceOptions options;
     options.backend.fastPasswordHashing = true;
+    options.backend.socialTokenCheck = social_;
     auto opened = backend::BackendService::open(dataDir_, kTitle, std::move(options));
     if (const auto* problem = std::get_if<std::string>(&opened))
         throw std::runtime_error("the backend service did not open: " + *problem);

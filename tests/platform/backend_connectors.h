@@ -4,6 +4,7 @@
 #include "platform/backend/in_process_backend_client.h"
 #include "server/backend/backend_service.h"
 #include "server/http/http_server.h"
+#include "tests/support/fake_social_token_check.h"
 #include "tests/support/temp_dir.h"
 
 #include "engine/app.h"
@@ -19,15 +20,19 @@ namespace platform_tests {
 
 inline const std::string kTitle = "4A7E1";
 
-// The backend service on a fresh data folder, with cheap password hashing.
+// The backend service on a fresh data folder, with cheap password hashing and a social network
+// whose tokens the test grants.
 class ServiceOnDisk {
   public:
     ServiceOnDisk();
     backend::Backend& backend() { return service_->backend(); }
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    testing_support::FakeSocialTokenCheck& social() { return *social_; }
 
   private:
     testing_support::TempDir dir_;
+    std::shared_ptr<testing_support::FakeSocialTokenCheck> social_ =
+        std::make_shared<testing_support::FakeSocialTokenCheck>();
     std::filesystem::path dataDir_ = dir_.path() / "data";
     std::unique_ptr<backend::BackendService> service_;
 };

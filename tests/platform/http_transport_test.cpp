@@ -5,6 +5,7 @@
 #include "tests/platform/client_requests.h"
 #include "tests/platform/raw_http.h"
 #include "tests/platform/scripted_server.h"
+#include "wire/backend_protocol.h"
 
 #include "engine/app.h"
 #include "engine/world.h"
@@ -137,6 +138,12 @@ TEST_F(HttpTransportTest, MalformedRequestsGetAClearJsonErrorAndTheServerKeepsSe
         {"an operation without the version", postText("/GetFriendsList", "{}"), 404, 1000},
         {"GET", "GET /v1/GetFriendsList HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 405, 1000},
         {"not HTTP at all", "HELLO THERE\r\n\r\n", 400, 1000},
+        {"a social-network token the provider does not vouch for",
+         postText("/v1/LoginWithFacebook",
+                  R"({"TitleId":"4A7E1","AccessToken":"forged","CreateAccount":true})"),
+         401, 1013},
+        {"a link without its forcing flag",
+         postText("/v1/LinkFacebookAccount", R"({"AccessToken":"forged"})", withTicket), 400, 1000},
         {"a forged ticket",
          postText("/v1/UpdateUserData", R"({"Data":{},"Permission":"Public"})", forged), 401, 1001},
     };
@@ -339,6 +346,21 @@ TEST_F(HttpTransportTest, AnswersTheGameCannotReadFailAsUnavailable) {
         ASSERT_TRUE(failedWith(answer, BackendErrorCode::Unavailable)) << broken;
         EXPECT_NE(answer.error->message.find("does not understand"), std::string::npos) << broken;
     }
+}
+
+// The answer's limit holds for a declared length too, even when the header and the body's start
+// arrive together: the game never reads what it would refuse.
+TEST_F(HttpTransportTest, AnAnswerDeclaredOverTheLimitIsRefusedUnread) {
+    const std::string login =
+        R"({"data":{"PlayFabId":"0123456789ABCDEF","NewlyCreated":true,"SessionTicket":"t"}})";
+    const std::string body = login + std::string(backend::wire::kMaxAnswerBody, ' ');
+    ScriptedServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                          "\r\n\r\n" + body);
+    HttpBackendClient client(app, {"127.0.0.1", server.port()}, kTitle);
+    const auto answer = this->login(client, "device-1");
+    ASSERT_TRUE(failedWith(answer, BackendErrorCode::Unavailable));
+    EXPECT_EQ(answer.error->message, kUnreachable);
+    EXPECT_TRUE(app.log().contains("body limit")) << "the log says why";
 }
 
 TEST_F(HttpTransportTest, TheLogNeverEchoesWhatARequestCarried) {

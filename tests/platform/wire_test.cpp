@@ -25,6 +25,8 @@ template <typename Message> void expectRoundTrip(const Message& message) {
 TEST(Wire, EveryMessageReadsBackAsWritten) {
     expectRoundTrip(wire::CustomIdSignIn{"4A7E1", "device \"1\"\n", true});
     expectRoundTrip(wire::EmailSignIn{"4A7E1", "ada@example.com", "p\\a\"ss"});
+    expectRoundTrip(wire::SocialSignIn{"4A7E1", "EAAB-token", true});
+    expectRoundTrip(wire::SocialLink{"EAAB-token", false});
     expectRoundTrip(wire::RecoveryRequest{"4A7E1", "ada@example.com"});
     expectRoundTrip(wire::PasswordReset{"4A7E1", "7KQ2-M9XD-4TRA", "new"});
     expectRoundTrip(wire::DisplayNameChange{"Ádá ✓"});
@@ -42,6 +44,10 @@ TEST(Wire, EveryMessageReadsBackAsWritten) {
 }
 
 TEST(Wire, FieldsHaveTheirProtocolNames) {
+    EXPECT_EQ(wire::write(wire::SocialSignIn{"4A7E1", "tok", true}),
+              json::parse(R"({"TitleId":"4A7E1","AccessToken":"tok","CreateAccount":true})"));
+    EXPECT_EQ(wire::write(wire::SocialLink{"tok", true}),
+              json::parse(R"({"AccessToken":"tok","ForceLink":true})"));
     EXPECT_EQ(wire::write(wire::UserDataChange{{{"Coins", "5"}}, true}),
               json::parse(R"({"Data":{"Coins":"5"},"Permission":"Public"})"));
     EXPECT_EQ(

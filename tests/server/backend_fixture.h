@@ -2,6 +2,7 @@
 
 #include "server/backend/backend.h"
 #include "server/backend/sqlite_store.h"
+#include "tests/support/fake_social_token_check.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,8 @@ template <typename T> ErrorCode codeOf(const Result<T>& result) {
     return error != nullptr ? error->code : kOk;
 }
 
-// A backend on a SQLite file in a fresh folder, with cheap password hashing and a clock the
-// test moves by hand.
+// A backend on a SQLite file in a fresh folder, with cheap password hashing, a clock the test
+// moves by hand and a social network whose tokens the test grants.
 class BackendTest : public ::testing::Test {
   protected:
     BackendTest() { open(); }
@@ -52,6 +53,7 @@ class BackendTest : public ::testing::Test {
         config.fastPasswordHashing = true;
         config.limits = limits;
         config.nowMs = [this] { return now.load(); };
+        config.socialTokenCheck = social;
         return config;
     }
 
@@ -79,6 +81,8 @@ class BackendTest : public ::testing::Test {
 
     testing_support::TempDir dir;
     Limits limits;
+    std::shared_ptr<testing_support::FakeSocialTokenCheck> social =
+        std::make_shared<testing_support::FakeSocialTokenCheck>();
     std::atomic<std::int64_t> now{1'700'000'000'000};
     std::mutex logMutex;
     std::vector<std::string> logLines;

@@ -57,6 +57,20 @@ void FakeBackend::RegisterPlayFabUser(const std::string& email, const std::strin
         signedIn(registration_, std::move(onResult));
 }
 
+void FakeBackend::LoginWithFacebook(const std::string& accessToken, bool createAccount,
+                                    OnResult<LoginResult> onResult, OnError onError) {
+    socialLogins_.push_back({accessToken, createAccount});
+    if (!failed(BackendOperation::LoginWithFacebook, onError))
+        signedIn(socialLogin_, std::move(onResult));
+}
+
+void FakeBackend::LinkFacebookAccount(const std::string& accessToken, bool forceLink, OnDone onDone,
+                                      OnError onError) {
+    socialLinks_.push_back({accessToken, forceLink});
+    if (!failed(BackendOperation::LinkFacebookAccount, onError))
+        deliver(std::move(onDone));
+}
+
 void FakeBackend::SendAccountRecoveryEmail(const std::string& email, OnDone onDone,
                                            OnError onError) {
     recoveryEmails_.push_back(email);

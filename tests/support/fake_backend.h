@@ -19,6 +19,8 @@ enum class BackendOperation {
     LoginWithCustomID,
     LoginWithEmailAddress,
     RegisterPlayFabUser,
+    LoginWithFacebook,
+    LinkFacebookAccount,
     SendAccountRecoveryEmail,
     ResetPassword,
     UpdateUserTitleDisplayName,
@@ -42,6 +44,14 @@ class FakeBackend : public BackendClient {
         std::string customId;
         bool createAccount = false;
     };
+    struct SocialLogin {
+        std::string accessToken;
+        bool createAccount = false;
+    };
+    struct SocialLink {
+        std::string accessToken;
+        bool forceLink = false;
+    };
     struct Credentials {
         std::string email;
         std::string password;
@@ -61,6 +71,7 @@ class FakeBackend : public BackendClient {
     void setCustomIdLogin(LoginResult result) { customIdLogin_ = std::move(result); }
     void setEmailLogin(LoginResult result) { emailLogin_ = std::move(result); }
     void setRegistration(LoginResult result) { registration_ = std::move(result); }
+    void setSocialLogin(LoginResult result) { socialLogin_ = std::move(result); }
     void setUserData(const std::string& playerId, UserData data);
     void setFriendsList(std::vector<FriendInfo> friends) { friends_ = std::move(friends); }
     void setPhotonToken(std::string token) { photonToken_ = std::move(token); }
@@ -83,6 +94,8 @@ class FakeBackend : public BackendClient {
     const std::vector<CustomIdLogin>& customIdLogins() const { return customIdLogins_; }
     const std::vector<Credentials>& emailLogins() const { return emailLogins_; }
     const std::vector<Credentials>& registrations() const { return registrations_; }
+    const std::vector<SocialLogin>& socialLogins() const { return socialLogins_; }
+    const std::vector<SocialLink>& socialLinks() const { return socialLinks_; }
     const std::vector<std::string>& recoveryEmails() const { return recoveryEmails_; }
     const std::vector<PasswordReset>& passwordResets() const { return passwordResets_; }
     const std::vector<std::string>& displayNameUpdates() const { return displayNameUpdates_; }
@@ -99,6 +112,10 @@ class FakeBackend : public BackendClient {
                                OnResult<LoginResult> onResult, OnError onError) override;
     void RegisterPlayFabUser(const std::string& email, const std::string& password,
                              OnResult<LoginResult> onResult, OnError onError) override;
+    void LoginWithFacebook(const std::string& accessToken, bool createAccount,
+                           OnResult<LoginResult> onResult, OnError onError) override;
+    void LinkFacebookAccount(const std::string& accessToken, bool forceLink, OnDone onDone,
+                             OnError onError) override;
     void SendAccountRecoveryEmail(const std::string& email, OnDone onDone,
                                   OnError onError) override;
     void ResetPassword(const std::string& code, const std::string& newPassword, OnDone onDone,
@@ -129,6 +146,7 @@ class FakeBackend : public BackendClient {
     LoginResult customIdLogin_;
     LoginResult emailLogin_;
     LoginResult registration_;
+    LoginResult socialLogin_;
     std::map<std::string, UserData> users_;
     std::vector<FriendInfo> friends_;
     std::string photonToken_;
@@ -142,6 +160,8 @@ class FakeBackend : public BackendClient {
     std::vector<CustomIdLogin> customIdLogins_;
     std::vector<Credentials> emailLogins_;
     std::vector<Credentials> registrations_;
+    std::vector<SocialLogin> socialLogins_;
+    std::vector<SocialLink> socialLinks_;
     std::vector<std::string> recoveryEmails_;
     std::vector<PasswordReset> passwordResets_;
     std::vector<std::string> displayNameUpdates_;
