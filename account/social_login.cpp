@@ -54,11 +54,13 @@ void SocialLogin::start() {
         return;
     }
     // The game pauses while the SDK's screens stand in front of it, whichever manager is alive.
+    starting_ = true;
     network->Init(manager_.lifetime().guard([this] { InitCallback(); }),
                   [&app = app()](bool shown) { OnHideApp(app, shown); });
 }
 
 void SocialLogin::InitCallback() {
+    starting_ = false;
     if (SocialNetwork* network = sdk(); network && network->IsInitialized())
         network->ActivateApp();
     else
@@ -66,6 +68,8 @@ void SocialLogin::InitCallback() {
                                 "off until the game starts again. Sign in as a guest or with "
                                 "e-mail meanwhile.");
     manager_.initSession();
+    if (std::exchange(logInWhenStarted_, false))
+        logIn();
 }
 
 void SocialLogin::OnHideApp(engine::App& app, bool shown) {
@@ -92,6 +96,11 @@ void SocialLogin::failed(const std::string& text) {
 
 void SocialLogin::logIn() {
     const bool linking = GameManager::Instance().LinkFbAccount;
+    if (starting_) {
+        logInWhenStarted_ = true;
+        setButtonsUsable(false);
+        return;
+    }
     if (!available()) {
         failed(linking ? "Linking with the social network is not available now. Try again "
                          "after the next start of the game."

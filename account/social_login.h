@@ -61,6 +61,9 @@ class SocialLogin {
     void setButtonsUsable(bool usable);
 
     FacebookManager& manager_;
+    // The SDK is starting: a log-in asked meanwhile waits for it.
+    bool starting_ = false;
+    bool logInWhenStarted_ = false;
     bool loginPending_ = false;
     // Each profile reading counts; answers of an earlier one are late and change nothing.
     int attempt_ = 0;

@@ -214,6 +214,66 @@ TEST(SocialLogin, APictureQueryThatFailsGoesNoFurther) {
     }
 }
 
+// What the sign-in writes to the record: a new account gets the social seed and the name from
+// the graph; an existing one keeps its name, and one without a name takes the graph's.
+TEST(SocialLogin, TheSignInWritesTheSocialIdentityAndANameOnlyWhereNoneIs) {
+    struct Case {
+        const char* why;
+        bool newAccount;
+        const char* storedName; // none: the record has no name
+        bool nameQueryFails;
+        // The name the sign-in writes ("": none), and the name the player then has.
+        std::string written;
+        std::string nameMy;
+    };
+    const Case cases[] = {
+        {"a new account", true, nullptr, false, "Ann Example", "Ann Example"},
+        {"a new account while the name is not to be had", true, nullptr, true, "", ""},
+        {"an account with a name", false, "Old Name", false, "", "Old Name"},
+        {"an account without one", false, nullptr, false, "Ann Example", "Ann Example"},
+    };
+    constexpr const char* kPlayer = "5D1E27A4C3B09F86";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        SocialPhone phone;
+        phone.backend->setSocialLogin({kPlayer, c.newAccount, "ticket"});
+        UserData record = testing_support::userData({{"TitleFirstLogin", "1"}});
+        if (c.storedName)
+            record["PlayerName"].value = c.storedName;
+        phone.backend->setUserData(kPlayer, record);
+        if (c.nameQueryFails)
+            phone.social->failGraph("name,email", "(#190) The session has expired");
+        phone.device.start();
+        phone.device.click(kSocialButton);
+        phone.world.advance(1.0);
+
+        ASSERT_EQ(phone.backend->socialLogins().size(), 1u);
+        EXPECT_EQ(phone.backend->socialLogins()[0].accessToken, "fake-access-token-1001");
+        EXPECT_TRUE(phone.backend->socialLogins()[0].createAccount);
+        EXPECT_EQ(phone.backend->displayNameUpdates(), std::vector<std::string>{kPlayer});
+        const UserData stored = phone.backend->userDataOf(kPlayer);
+        const auto value = [&stored](const std::string& key) {
+            const auto found = stored.find(key);
+            return found == stored.end() ? std::string("(absent)") : found->second.value;
+        };
+        EXPECT_EQ(value("LoggedType"), "Facebook");
+        EXPECT_EQ(value("FacebookID"), "1001");
+        EXPECT_EQ(value("PlayerAvatarUrl"), "https://social.test/picture/1001.png");
+        EXPECT_EQ(value("PlayerName"), c.storedName        ? c.storedName
+                                       : c.written.empty() ? "(absent)"
+                                                           : c.written);
+        if (c.newAccount) {
+            EXPECT_EQ(value("Coins"), "20000");
+            EXPECT_EQ(value("AvatarIndex"), "fb");
+        } else if (!c.storedName) {
+            EXPECT_EQ(value("AvatarIndex"), "fb") << "with the name, the social picture";
+        }
+        EXPECT_EQ(phone.device.game().nameMy, c.nameMy);
+        EXPECT_EQ(phone.backend->photonTokenRequests().size(), 1u);
+        EXPECT_TRUE(phone.device.shown("SplashCanvas"));
+    }
+}
+
 TEST(SocialLogin, SwitchingUserLogsTheSocialNetworkOut) {
     SocialPhone phone;
     phone.social->keepLogin();
