@@ -56,12 +56,12 @@ std::optional<std::string> address(const json& holder) {
     return url;
 }
 
-bool plainId(std::string_view id) {
+} // namespace
+
+bool usableId(std::string_view id) {
     return !id.empty() && id.size() <= kLongestId &&
            std::all_of(id.begin(), id.end(), [](char c) { return c > ' ' && c < 0x7f; });
 }
-
-} // namespace
 
 Read<std::string> readProfileName(std::string_view answer) {
     Read<std::string> read;
@@ -104,7 +104,7 @@ Read<InvitableFriends> readInvitableFriends(std::string_view answer) {
         const std::string name = plainText(textAt(entry, "name").value_or(""), kLongestName);
         const std::optional<std::string> id = textAt(entry, "id");
         // Without a name there is nothing to show, without an id nobody to invite.
-        if (isBlank(name) || !id || !plainId(*id))
+        if (isBlank(name) || !id || !usableId(*id))
             continue;
         read.value.friends.push_back({name, *id, address(entry).value_or(std::string())});
     }

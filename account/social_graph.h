@@ -30,6 +30,10 @@ inline constexpr std::size_t kLongestAddress = 2048;
 // An error the provider gives is kept to this many characters.
 inline constexpr std::size_t kLongestError = 300;
 
+// An id on the social network the game keeps: printable ASCII without blanks, at most
+// kLongestId bytes.
+bool usableId(std::string_view id);
+
 // One reading: the value, or (`error` not empty) why the answer holds none.
 template <typename T> struct Read {
     T value{};

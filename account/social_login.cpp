@@ -18,6 +18,10 @@ namespace {
 
 const std::vector<std::string> kReadPermissions = {"public_profile", "email"};
 const std::string kFacebookKind = "Facebook";
+// The login's id of the person is the social identity the record keeps.
+const std::string kUnusableLogin =
+    "The social network's login names you by an id this game cannot keep. Play as a guest or "
+    "sign in with e-mail instead.";
 // What the provider says goes to the log as one plain line of at most this many characters.
 constexpr std::size_t kLoggedAnswer = 300;
 
@@ -135,6 +139,10 @@ void SocialLogin::AuthCallback(const SocialLoginResult& result) {
             manager_.showLoginScreen();
         return;
     }
+    if (!social_graph::usableId(token->UserId)) {
+        failed(kUnusableLogin);
+        return;
+    }
     GameManager& game = GameManager::Instance();
     game.facebookIDMy = token->UserId;
     app().settings().SetString(StaticStrings::LoggedTypeKey, kFacebookKind);
@@ -153,6 +161,10 @@ void SocialLogin::resumeSession() {
     const std::optional<SocialAccessToken> token = sdk()->CurrentAccessToken();
     if (!token) {
         manager_.Invoke("FBLogin", 0.1, [this] { manager_.FBLogin(); });
+        return;
+    }
+    if (!social_graph::usableId(token->UserId)) {
+        failed(kUnusableLogin);
         return;
     }
     GameManager::Instance().facebookIDMy = token->UserId;

@@ -274,6 +274,22 @@ TEST(SocialLogin, TheSignInWritesTheSocialIdentityAndANameOnlyWhereNoneIs) {
     }
 }
 
+// The id is written into the record and shown to nobody: one of no use goes no further.
+TEST(SocialLogin, ALoginWhoseIdCannotBeKeptSignsInToNothing) {
+    for (const std::string& id : {std::string(), std::string("10 01"), std::string(200, '7')}) {
+        SCOPED_TRACE("\"" + id + "\"");
+        SocialPhone phone;
+        phone.social->token.UserId = id;
+        phone.device.start();
+        phone.device.click(kSocialButton);
+        phone.world.advance(1.0);
+        EXPECT_TRUE(phone.problemSays("names you by an id this game cannot keep"));
+        EXPECT_EQ(phone.setting("LoggedType"), "(absent)");
+        EXPECT_TRUE(phone.backend->socialLogins().empty());
+        EXPECT_TRUE(phone.usable(kSocialButton));
+    }
+}
+
 TEST(SocialLogin, SwitchingUserLogsTheSocialNetworkOut) {
     SocialPhone phone;
     phone.social->keepLogin();

@@ -56,6 +56,10 @@ class FakeSocialNetwork : public SocialNetwork {
     // A query containing `part` fails with `error`, or is answered with `raw` as it stands.
     void failGraph(std::string part, std::string error) { graphFailures_[part] = error; }
     void answerGraph(std::string part, std::string raw) { graphAnswers_[part] = raw; }
+    void answerGraphAsUsual() {
+        graphFailures_.clear();
+        graphAnswers_.clear();
+    }
     // The login an earlier run left on this device, or none (logged out, or expired).
     void keepLogin() { current_ = token; }
     void dropLogin() { current_.reset(); }

@@ -170,6 +170,34 @@ TEST_F(SocialMenuTest, TheLinkButtonOffersItsRewardToAnyoneNotSignedInWithTheSoc
     }
 }
 
+// On the link path the menu stays, and what it says comes in its notice.
+TEST_F(SocialMenuTest, TheLinkButtonLinksWithForcingAndNothingWhenThePictureCannotBeHad) {
+    MenuClient& a = signIn("Guest");
+    social->dropLogin();
+    social->failGraph("picture", "(#200) The picture is not available");
+    ASSERT_TRUE(a.click("MenuCanvas/FacebookLinkButton"));
+    world.advance(1.0);
+    EXPECT_TRUE(a.backend->socialLinks().empty());
+    EXPECT_EQ(coins(a), kCoins);
+    EXPECT_TRUE(a.usable("MenuCanvas/FacebookLinkButton"));
+    EXPECT_NE(a.text("Notice/Text").find("Could not read your profile from the social network"),
+              std::string::npos)
+        << a.text("Notice/Text");
+    EXPECT_EQ(a.app.settings().GetString(StaticStrings::LoggedTypeKey), "Facebook")
+        << "stored with the social log-in";
+    EXPECT_EQ(a.app.activeScene(), "MenuScene");
+
+    social->answerGraphAsUsual();
+    ASSERT_TRUE(a.click("MenuCanvas/FacebookLinkButton"));
+    world.advance(1.0);
+    ASSERT_EQ(a.backend->socialLinks().size(), 1u);
+    EXPECT_EQ(a.backend->socialLinks()[0].accessToken, "fake-access-token-1001");
+    EXPECT_TRUE(a.backend->socialLinks()[0].forceLink);
+    EXPECT_EQ(coins(a), kCoins + 15000);
+    EXPECT_FALSE(a.shown("MenuCanvas/FacebookLinkButton"));
+    EXPECT_EQ(social->logIns.size(), 2u);
+}
+
 // The results window's buttons on a window of their own: what they share, pay and say.
 class ResultShareTest : public SocialMenuTest {
   protected:
