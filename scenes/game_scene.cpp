@@ -265,11 +265,11 @@ void buildFinishWindow(Element& root, Element& holder, GameGUIController& match)
            [&match] { match.LeaveGame(true); });
     match.finishWindow = results;
 
-    // Below the window's content, sharing the result; their notice shows above it.
+    // Beside the title, sharing the result; their notice shows above the window.
     auto& share = holder.add<ResultShare>();
-    share.facebookShareButton = button(window, "FacebookShareButton", {-160, -470}, {280, 80},
+    share.facebookShareButton = button(window, "FacebookShareButton", {-195, 330}, {160, 60},
                                        "SHARE", [&share] { share.FacebookShare(); });
-    button(window, "ShareScreenShotButton", {160, -470}, {280, 80}, "SCREENSHOT",
+    button(window, "ShareScreenShotButton", {195, 330}, {160, 60}, "SCREENSHOT",
            [&share] { share.ShareScreenShot(); });
     share.notice = scene_parts::notice(window, {0, 480});
 }

@@ -61,10 +61,10 @@ void buildMainMenu(Element& root, InitMenuScript& menu) {
     coins.setPicture("coin_counter");
     menu.coinsText = coins;
     // Between the title and the table buttons, with the reward on a badge at its right end.
-    Element& link = button(canvas, "FacebookLinkButton", {-40, 300}, {440, 64}, "LINK FACEBOOK",
+    Element& link = button(canvas, "FacebookLinkButton", {-30, 306}, {440, 54}, "LINK FACEBOOK",
                            [&menu] { menu.LinkToFacebook(); });
     menu.FacebookLinkButton = link;
-    Element& reward = sized(label(link, "FacebookLinkReward", {250, 0}, ""), {150, 54});
+    Element& reward = sized(label(link, "FacebookLinkReward", {200, 0}, ""), {170, 46});
     reward.setPicture("coin_counter");
     menu.FacebookLinkReward = reward;
 
