@@ -23,6 +23,9 @@ constexpr double kPrivateWaitSeconds = 8.0;
 // The friends list is given this long for its names and statuses to come in; with nobody
 // Online in it, it is looked at again after the pause.
 constexpr double kListSettleSeconds = 2.0;
+// Names come from each friend's record, one answer each: a slow backend is waited for this long
+// before the list is read with the names it has.
+constexpr double kListNamesLimitSeconds = 60.0;
 constexpr double kChallengePauseSeconds = 5.0;
 
 engine::Element* within(const char* screen, const char* name) {
@@ -289,10 +292,19 @@ void ClientAutoplay::readFriends() {
             });
         return;
     }
-    if (!friendsOpenedAt_ || app().time() - *friendsOpenedAt_ < kListSettleSeconds)
+    const engine::Element* list = app().find("FriendsMenu/List");
+    const auto unnamed = [list] {
+        for (std::size_t i = 0; list && i < list->childCount(); ++i)
+            if (const auto* entry = list->child(i).get<PlayFabFriendScript>();
+                entry && entry->shownName.empty() && !entry->removed)
+                return true;
+        return false;
+    };
+    const double open = friendsOpenedAt_ ? app().time() - *friendsOpenedAt_ : 0;
+    if (!friendsOpenedAt_ || open < kListSettleSeconds ||
+        (open < kListNamesLimitSeconds && unnamed()))
         return;
     FriendsSeen seen;
-    const engine::Element* list = app().find("FriendsMenu/List");
     for (std::size_t i = 0; list && i < list->childCount(); ++i) {
         const auto* entry = list->child(i).get<PlayFabFriendScript>();
         if (entry && entry->listable() && entry->statusIndicatorText)

@@ -1,5 +1,7 @@
 #include "client/client_services.h"
 
+#include "engine/log.h"
+
 #include "core/static_strings.h"
 #include "online/room_event_stream.h"
 #include "platform/backend/http_backend_client.h"
@@ -168,6 +170,11 @@ ClientServices::Opened ClientServices::embedded(engine::App& app,
         return *problem;
     std::unique_ptr<ClientServices> services(new ClientServices());
     services->embedded_ = std::move(std::get<std::unique_ptr<EmbeddedServices>>(opened));
+    if (const std::string& problem = services->embedded_->socialNetworkProblem();
+        !problem.empty()) {
+        const engine::App::Scope current(app);
+        engine::Debug::LogWarning(problem);
+    }
     services->embedded_->provideTo(app);
     services->embedded_->tickOn(app);
     provideDeviceServices(app, std::nullopt);

@@ -11,6 +11,8 @@ set(LUDO_PHOTON_CHAT_ID "b82d5e14-6a37-4f09-9c2e-71d4a8f3b05e"
     CACHE STRING "Chat service application id (36-character GUID)")
 set(LUDO_APP_VERSION "1.4"
     CACHE STRING "Game version the room and chat services must serve: numbers joined by dots")
+set(LUDO_SOCIAL_CLIENT_ID "ludo-zorvi"
+    CACHE STRING "The game's client id at the social network: 1 to 64 letters, digits, '-', '_', '.'")
 set(LUDO_ADD_COINS_PHRASE "Trick:PlusGold"
     CACHE STRING "Display name that adds coins instead of renaming the player")
 
@@ -36,6 +38,12 @@ ludo_require_match(LUDO_PHOTON_CHAT_ID "^${_ludo_guid}$"
     "a 36-character GUID such as b82d5e14-6a37-4f09-9c2e-71d4a8f3b05e")
 ludo_require_match(LUDO_APP_VERSION "^[0-9]+(\\.[0-9]+)*$"
     "numbers joined by dots such as 1.4")
+ludo_require_match(LUDO_SOCIAL_CLIENT_ID "^[A-Za-z0-9._-]+$"
+    "letters, digits, '-', '_' or '.' such as ludo-zorvi")
+string(LENGTH "${LUDO_SOCIAL_CLIENT_ID}" _ludo_client_id_length)
+if(_ludo_client_id_length GREATER 64)
+    message(FATAL_ERROR "LUDO_SOCIAL_CLIENT_ID is longer than 64 characters.")
+endif()
 # The phrase lands inside a C++ string literal, so quotes, backslashes and line breaks are refused.
 ludo_require_match(LUDO_ADD_COINS_PHRASE "^[^\"\\\\\r\n]+$"
     "a non-empty phrase without quotes, backslashes or line breaks")

@@ -1,5 +1,8 @@
 #include "embedded/embedded_services.h"
 
+#include "embedded/embedded_social.h"
+
+#include "core/build_settings.h"
 #include "core/static_strings.h"
 #include "online/room_event_stream.h"
 
@@ -47,18 +50,36 @@ EmbeddedServices::Opened EmbeddedServices::open(const std::filesystem::path& dat
     if (dataDir.empty())
         return std::string("The game's services have no data folder: set HOME or XDG_DATA_HOME "
                            "to where the game may keep its data.");
-    auto opened = backend::BackendService::open(dataDir, kTitleId);
+    std::unique_ptr<social_network::ProviderService> social;
+    std::string socialProblem;
+    auto started = embedded_social::start(dataDir, std::string(build_settings::socialClientId));
+    if (auto* problem = std::get_if<std::string>(&started))
+        socialProblem = "Signing in with the social network is not available: its service in "
+                        "the game did not start (" +
+                        *problem +
+                        "). The other ways to sign in "
+                        "work.";
+    else
+        social = std::move(std::get<std::unique_ptr<social_network::ProviderService>>(started));
+    backend::ServiceOptions options;
+    if (social)
+        options.backend.socialTokenCheck = std::make_shared<embedded_social::ProviderTokenCheck>(
+            social->site(), std::string(build_settings::socialClientId));
+    auto opened = backend::BackendService::open(dataDir, kTitleId, std::move(options));
     if (auto* problem = std::get_if<std::string>(&opened))
         return "The game's services did not start: " + *problem +
                ". Check that the game may write to " + dataDir.string() +
                "; a damaged file there can be moved aside to start afresh.";
-    return std::unique_ptr<EmbeddedServices>(new EmbeddedServices(
-        std::move(std::get<std::unique_ptr<backend::BackendService>>(opened))));
+    std::unique_ptr<EmbeddedServices> services(new EmbeddedServices(
+        std::move(social), std::move(std::get<std::unique_ptr<backend::BackendService>>(opened))));
+    services->socialProblem_ = std::move(socialProblem);
+    return services;
 }
 
-EmbeddedServices::EmbeddedServices(std::unique_ptr<backend::BackendService> owned)
-    : owned_(std::move(owned)), backend_(owned_->backend()), rooms_(roomServiceOf(backend_)),
-      chat_(chatServiceOf(backend_)) {}
+EmbeddedServices::EmbeddedServices(std::unique_ptr<social_network::ProviderService> social,
+                                   std::unique_ptr<backend::BackendService> owned)
+    : social_(std::move(social)), owned_(std::move(owned)), backend_(owned_->backend()),
+      rooms_(roomServiceOf(backend_)), chat_(chatServiceOf(backend_)) {}
 
 EmbeddedServices::EmbeddedServices(backend::Backend& players)
     : backend_(players), rooms_(roomServiceOf(players)), chat_(chatServiceOf(players)) {}

@@ -6,6 +6,7 @@
 #include "server/backend/backend_service.h"
 #include "server/realtime/chat_hub.h"
 #include "server/realtime/room_hub.h"
+#include "social_network/provider_service.h"
 
 #include "engine/app.h"
 #include "engine/lifetime.h"
@@ -35,7 +36,9 @@ class EmbeddedServices {
 
     // The services, or a text saying what kept them from starting and what to do.
     using Opened = std::variant<std::unique_ptr<EmbeddedServices>, std::string>;
-    // The backend on `dataDir` (made when missing), the room and chat hubs beside it.
+    // The backend on `dataDir` (made when missing), the room and chat hubs beside it, and the
+    // social network on this computer's loopback. A social network that cannot start leaves
+    // the rest working: socialNetworkProblem() says why.
     static Opened open(const std::filesystem::path& dataDir);
 
     // Room and chat hubs over a backend that someone else owns and that outlives them (the
@@ -48,6 +51,11 @@ class EmbeddedServices {
     backend::Backend& backend() { return backend_; }
     realtime::RoomHub& roomHub() { return rooms_; }
     realtime::ChatHub& chatHub() { return chat_; }
+    // The social network opened with the backend; null when it could not start or the backend
+    // is someone else's.
+    social_network::ProviderService* socialNetwork() { return social_.get(); }
+    // Why the social network did not start, for the player's log; empty when it did.
+    const std::string& socialNetworkProblem() const { return socialProblem_; }
 
     // Gives `app` its BackendClient, RoomClient and ChatClient (unconnected) and routes the
     // room's events and departures to the App's RoomEventStream.
@@ -63,8 +71,12 @@ class EmbeddedServices {
     void tickOn(engine::App& app);
 
   private:
-    explicit EmbeddedServices(std::unique_ptr<backend::BackendService> owned);
+    EmbeddedServices(std::unique_ptr<social_network::ProviderService> social,
+                     std::unique_ptr<backend::BackendService> owned);
 
+    // Before the backend, so that the backend, which may ask it, goes first.
+    std::unique_ptr<social_network::ProviderService> social_;
+    std::string socialProblem_;
     std::unique_ptr<backend::BackendService> owned_; // empty when the backend is someone else's
     backend::Backend& backend_;
     realtime::RoomHub rooms_;

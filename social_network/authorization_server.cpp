@@ -147,7 +147,7 @@ OAuthAnswer AuthorizationServer::introspect(const FormFields& body, std::string_
     const std::string_view token = valueOr(body, "token");
     if (token.empty())
         return oauthError(400, "invalid_request", "The token to introspect is required.");
-    const std::optional<Grant> grant = store_.token(oauth::secretDigest(token), nowMs);
+    const std::optional<Grant> grant = liveToken(token, nowMs);
     if (!grant)
         return {200, {{"active", false}}};
     return {200,
@@ -165,7 +165,11 @@ std::optional<Grant> AuthorizationServer::bearer(std::string_view authorization,
     if (authorization.substr(0, kScheme.size()) != kScheme ||
         authorization.size() > kScheme.size() + 256)
         return std::nullopt;
-    return store_.token(oauth::secretDigest(authorization.substr(kScheme.size())), nowMs);
+    return liveToken(authorization.substr(kScheme.size()), nowMs);
+}
+
+std::optional<Grant> AuthorizationServer::liveToken(std::string_view token, std::int64_t nowMs) {
+    return store_.token(oauth::secretDigest(token), nowMs);
 }
 
 } // namespace social_network

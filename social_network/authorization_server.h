@@ -71,6 +71,8 @@ class AuthorizationServer {
                            std::int64_t nowMs);
     // The grant of an "Authorization: Bearer" header, when its token is live.
     std::optional<Grant> bearer(std::string_view authorization, std::int64_t nowMs);
+    // The grant of an access token, when it is live.
+    std::optional<Grant> liveToken(std::string_view token, std::int64_t nowMs);
 
     const std::string& clientId() const { return client_.id; }
 

@@ -37,6 +37,10 @@ class ProviderSite {
     backend::web::Response handle(const backend::web::Request& request, const std::string& address);
 
     People& people() { return people_; }
+    // The grant of an access token while it is live, for a backend in the same process.
+    std::optional<Grant> liveToken(std::string_view token) {
+        return authorization_.liveToken(token, now());
+    }
 
   private:
     struct Call;
