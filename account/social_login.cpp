@@ -83,6 +83,8 @@ void SocialLogin::OnHideApp(engine::App& app, bool shown) {
 void SocialLogin::setButtonsUsable(bool usable) {
     screen_refs::setUsable(manager_.facebookLoginButton, usable);
     screen_refs::setUsable(manager_.guestLoginButton, usable);
+    // Pressed again while the link is under way, it would start a quick match (FBLogin).
+    screen_refs::setUsable(GameManager::Instance().FacebookLinkButton, usable);
 }
 
 void SocialLogin::failed(const std::string& text) {

@@ -33,7 +33,8 @@ class SocialLogin {
     static void OnHideApp(engine::App& app, bool shown);
 
     // Asks the person to log in with "public_profile" and "email"; the answer goes to
-    // AuthCallback. The login screen's buttons wait meanwhile.
+    // AuthCallback. The login screen's buttons, or the menu's link button, wait meanwhile, and
+    // until the sign-in or link has gone through or failed.
     void logIn();
     void AuthCallback(const SocialLoginResult& result);
     // The remembered "Facebook" sign-in: with a valid login, the profile queries and the

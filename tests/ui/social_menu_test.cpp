@@ -189,6 +189,9 @@ TEST_F(SocialMenuTest, TheLinkButtonLinksWithForcingAndNothingWhenThePictureCann
 
     social->answerGraphAsUsual();
     ASSERT_TRUE(a.click("MenuCanvas/FacebookLinkButton"));
+    world.advance(0.25);
+    EXPECT_FALSE(a.usable("MenuCanvas/FacebookLinkButton"))
+        << "a second press would start a quick match";
     world.advance(1.0);
     ASSERT_EQ(a.backend->socialLinks().size(), 1u);
     EXPECT_EQ(a.backend->socialLinks()[0].accessToken, "fake-access-token-1001");
