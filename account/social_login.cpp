@@ -22,11 +22,9 @@ const std::string kFacebookKind = "Facebook";
 const std::string kUnusableLogin =
     "The social network's login names you by an id this game cannot keep. Play as a guest or "
     "sign in with e-mail instead.";
-// What the provider says goes to the log as one plain line of at most this many characters.
-constexpr std::size_t kLoggedAnswer = 300;
-
+// What the provider says is shown or logged as one plain line of bounded length.
 std::string plain(const std::string& text) {
-    return plainText(text, kLoggedAnswer);
+    return plainText(text, social_graph::kLongestError);
 }
 
 } // namespace
@@ -190,8 +188,9 @@ void SocialLogin::APICallbackName(int attempt, const GraphResult& answer) {
         return;
     const social_graph::Read<std::string> name =
         social_graph::read(answer, social_graph::readProfileName);
+    // The player's name as every name of the game: it fits the menu and the seats.
     if (name.ok())
-        GameManager::Instance().nameMy = name.value;
+        GameManager::Instance().nameMy = plainText(name.value, StaticStrings::longestPlayerName);
     else
         engine::Debug::Log("Error " + name.error);
     nameAnswered_ = true;

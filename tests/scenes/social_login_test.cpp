@@ -221,16 +221,19 @@ TEST(SocialLogin, TheSignInWritesTheSocialIdentityAndANameOnlyWhereNoneIs) {
         const char* why;
         bool newAccount;
         const char* storedName; // none: the record has no name
-        bool nameQueryFails;
+        // The name the social network gives (none: its query fails).
+        const char* socialName;
         // The name the sign-in writes ("": none), and the name the player then has.
         std::string written;
         std::string nameMy;
     };
     const Case cases[] = {
-        {"a new account", true, nullptr, false, "Ann Example", "Ann Example"},
-        {"a new account while the name is not to be had", true, nullptr, true, "", ""},
-        {"an account with a name", false, "Old Name", false, "", "Old Name"},
-        {"an account without one", false, nullptr, false, "Ann Example", "Ann Example"},
+        {"a new account", true, nullptr, "Ann Example", "Ann Example", "Ann Example"},
+        {"a new account while the name is not to be had", true, nullptr, nullptr, "", ""},
+        {"an account with a name", false, "Old Name", "Ann Example", "", "Old Name"},
+        {"an account without one", false, nullptr, "Ann Example", "Ann Example", "Ann Example"},
+        {"a long name is kept to a player name's length", true, nullptr, "Maximilian Rexford",
+         "Maximilian Rex", "Maximilian Rex"},
     };
     constexpr const char* kPlayer = "5D1E27A4C3B09F86";
     for (const Case& c : cases) {
@@ -241,7 +244,9 @@ TEST(SocialLogin, TheSignInWritesTheSocialIdentityAndANameOnlyWhereNoneIs) {
         if (c.storedName)
             record["PlayerName"].value = c.storedName;
         phone.backend->setUserData(kPlayer, record);
-        if (c.nameQueryFails)
+        if (c.socialName)
+            phone.social->name = c.socialName;
+        else
             phone.social->failGraph("name,email", "(#190) The session has expired");
         phone.device.start();
         phone.device.click(kSocialButton);
