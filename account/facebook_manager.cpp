@@ -20,10 +20,11 @@ void FacebookManager::Awake() {
     game.facebookManager = this;
     if (engine::Element* holder = app().find("PlayFabManager"))
         playFabManager = holder->get<PlayFabManager>();
-    // The remembered sign-in runs once per run; switching user clears the flag.
+    // The SDK's start and the remembered sign-in run once per run; switching user clears the
+    // flag.
     if (!game.logged) {
-        initSession();
         game.logged = true;
+        social.start();
     }
 }
 
@@ -31,10 +32,7 @@ void FacebookManager::initSession() {
     const std::string kind = app().settings().GetString(StaticStrings::LoggedTypeKey);
     PlayFabManager* manager = playFabManager.get();
     if (kind == "Facebook") {
-        engine::Debug::Log("Signing in through the social network is not available in this "
-                           "build; choose another way to sign in.");
-        setShown(splashCanvas, false);
-        setShown(loginCanvas, true);
+        social.resumeSession();
     } else if ((kind == "Guest" || kind == "EmailAccount") && !manager) {
         engine::Debug::LogError("The remembered sign-in cannot start: the scene has no "
                                 "\"PlayFabManager\".");
@@ -51,6 +49,31 @@ void FacebookManager::GuestLogin() {
     setShown(signInProblemText, false);
     if (PlayFabManager* manager = playFabManager.get())
         manager->Login();
+}
+
+void FacebookManager::FBLoginWithoutLink() {
+    setShown(signInProblemText, false);
+    GameManager::Instance().LinkFbAccount = false;
+    FBLogin();
+}
+
+void FacebookManager::FBLinkAccount() {
+    GameManager::Instance().LinkFbAccount = true;
+    FBLogin();
+}
+
+void FacebookManager::FBLogin() {
+    if (!LoggedIn) {
+        social.logIn();
+        return;
+    }
+    if (PlayFabManager* manager = playFabManager.get())
+        manager->JoinRoomAndStartGame();
+}
+
+void FacebookManager::IDLogin() {
+    if (!LoggedIn)
+        social.logIn();
 }
 
 void FacebookManager::IDLoginButtonPressed() {
@@ -122,9 +145,13 @@ void FacebookManager::showLoadingCanvas() {
     setShown(splashCanvas, true);
 }
 
-void FacebookManager::showSignInProblem(std::string text) {
+void FacebookManager::showLoginScreen() {
     setShown(splashCanvas, false);
     setShown(loginCanvas, true);
+}
+
+void FacebookManager::showSignInProblem(std::string text) {
+    showLoginScreen();
     screen_refs::showText(signInProblemText, std::move(text));
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "account/social_login.h"
+#include "core/notice.h"
+
 #include "engine/behaviour.h"
 #include "engine/element.h"
 #include "engine/lifetime.h"
@@ -10,9 +13,9 @@
 class PlayFabManager;
 
 // The long-lived controller of the login screen's choices: which sign-in path to take, the
-// login scene's windows, and the entry point of random matchmaking. Created with the login
-// scene, it stays across scene loads until the user is switched, and registers itself as
-// GameManager.facebookManager.
+// login scene's windows, the social network (its part SocialLogin) and the entry point of
+// random matchmaking. Created with the login scene, it stays across scene loads until the user
+// is switched, and registers itself as GameManager.facebookManager.
 class FacebookManager : public engine::Behaviour {
   public:
     // The backend controller, found by its scene-object name "PlayFabManager".
@@ -45,9 +48,27 @@ class FacebookManager : public engine::Behaviour {
     engine::Ref<engine::InputField> resetPasswordNewPassword;
     // The login screen's note that a sign-in could not reach the backend.
     engine::Ref<engine::Element> signInProblemText;
+    // The menu's notice, set by the menu while it lives: what became of a link to the social
+    // network.
+    engine::Ref<Notice> menuNotice;
+
+    SocialLogin social{*this};
 
     // The login screen's buttons.
     void GuestLogin();
+    // The social-network button: a log-in to sign in with.
+    void FBLoginWithoutLink();
+    // The menu's link button: a log-in to link the signed-in account with.
+    void FBLinkAccount();
+    // With a social login active in this run, a quick match; otherwise the log-in.
+    void FBLogin();
+    void IDLogin();
+    // Asks the social network for the player's invitable friends (see SocialLogin).
+    void getFacebookInvitableFriends(SocialLogin::OnInvitableFriends listed) {
+        social.getFacebookInvitableFriends(std::move(listed));
+    }
+    // The social sign-in or link went no further: the player is told `text` and may try again.
+    void socialSignInFailed(const std::string& text) { social.failed(text); }
     void IDLoginButtonPressed();
     void showRegisterDialog();
     void showForgetPasswordDialog();
@@ -58,6 +79,8 @@ class FacebookManager : public engine::Behaviour {
     void showEmailLoginWindow();
     // Hides the login screen, shows the loading screen.
     void showLoadingCanvas();
+    // Back to the login screen from the loading screen.
+    void showLoginScreen();
     // Back to the login screen with `text` telling why the sign-in did not happen.
     void showSignInProblem(std::string text);
     // Takes the sign-in path remembered on the device ("LoggedType"); none waits for a button.

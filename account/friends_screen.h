@@ -25,4 +25,8 @@ class FriendsScreen {
     virtual void updateFriendStatus(int status, const std::string& id) = 0;
     // Shows the screen without adding entries.
     virtual void showFriends() = 0;
+    // Adds the entry of a social-network friend who may be invited to the game: his name, his
+    // id on the social network and the address of his picture (empty: none).
+    virtual void AddFacebookFriend(const std::string& friendsNames, const std::string& friendsIDs,
+                                   const std::string& friendsAvatars) = 0;
 };

@@ -37,10 +37,13 @@ void downloadPicture(const std::string& url, const engine::Lifetime& owner,
     loader->LoadImage(url, owner.guard(std::move(shown)), failed);
 }
 
-void loadImageMy(const std::string& url, const engine::Lifetime& owner) {
-    downloadPicture(url, owner, [](const Picture& picture) {
+void loadImageMy(const std::string& url, const engine::Lifetime& owner,
+                 std::function<void()> arrived) {
+    downloadPicture(url, owner, [arrived = std::move(arrived)](const Picture& picture) {
         GameManager& game = GameManager::Instance();
         game.avatarMy = picture;
         game.facebookAvatar = picture;
+        if (arrived)
+            arrived();
     });
 }

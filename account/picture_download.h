@@ -15,5 +15,6 @@ void downloadPicture(const std::string& url, const engine::Lifetime& owner,
                      std::function<void(const Picture&)> shown, std::function<void()> instead = {});
 
 // The player's own social-network picture at `url`: once it has arrived it is both
-// GameManager.avatarMy and GameManager.facebookAvatar.
-void loadImageMy(const std::string& url, const engine::Lifetime& owner);
+// GameManager.avatarMy and GameManager.facebookAvatar, and `arrived` runs when given.
+void loadImageMy(const std::string& url, const engine::Lifetime& owner,
+                 std::function<void()> arrived = {});

@@ -1,5 +1,6 @@
 #include "account/play_fab_friends.h"
 
+#include "account/facebook_manager.h"
 #include "account/friends_screen.h"
 #include "account/picture_download.h"
 #include "core/game_manager.h"
@@ -56,9 +57,19 @@ void PlayFabFriends::friendsListed(const std::vector<FriendInfo>& friends) {
     if (!screen)
         return;
     screen->addPlayFabFriends(ids, std::vector<std::string>(ids.size()), {});
-    // A player signed in with the social network would also see his invitable friends from it
-    // here; until the game reaches that network every player sees his backend friends only.
-    screen->showFriends();
+    FacebookManager* facebook = game.facebookManager.get();
+    if (!facebook || app().settings().GetString(StaticStrings::LoggedTypeKey) != "Facebook") {
+        screen->showFriends();
+        return;
+    }
+    facebook->getFacebookInvitableFriends(lifetime().guard(
+        [this, build](const std::vector<social_graph::InvitableFriend>& invitable) {
+            // A list for a screen closed or built again since is late.
+            if (build != builds_ || !screen)
+                return;
+            for (const social_graph::InvitableFriend& person : invitable)
+                screen->AddFacebookFriend(person.name, person.id, person.pictureUrl);
+        }));
 }
 
 void PlayFabFriends::friendRecordRead(int build, int index, const std::string& id,

@@ -5,6 +5,7 @@
 #include "account/play_fab_player_data.h"
 #include "account/play_fab_rooms.h"
 #include "account/play_fab_sign_in.h"
+#include "account/play_fab_social_sign_in.h"
 
 #include "engine/behaviour.h"
 #include "engine/routine.h"
@@ -15,8 +16,8 @@
 // across scene loads until the user is switched, and registers itself as
 // GameManager.playfabManager. It holds the signed-in player's id and token and leads the
 // start-up (sign-in, token, room and chat connections, own record, menu); each concern is a
-// part with its own fields: the sign-in, the room side, the chat connection, the friends list,
-// the player data.
+// part with its own fields: the sign-in, the social sign-in and link, the room side, the chat
+// connection, the friends list, the player data.
 // The operations other screens call are kept here and handed to the part that owns them.
 class PlayFabManager : public engine::Behaviour {
   public:
@@ -27,6 +28,7 @@ class PlayFabManager : public engine::Behaviour {
 
     PlayFabPlayerData playerData{*this};
     PlayFabSignIn signIn{*this, PlayFabId, playerData, [this] { GetPhotonToken(); }};
+    PlayFabSocialSignIn socialSignIn{*this, PlayFabId, playerData, [this] { GetPhotonToken(); }};
     PlayFabRooms rooms{*this, PlayFabId, authToken};
     PlayFabFriends friends{*this};
     PlayFabChat chat{*this, PlayFabId, authToken, friends};
@@ -53,6 +55,9 @@ class PlayFabManager : public engine::Behaviour {
     void RegisterNewAccountWithID() { signIn.RegisterNewAccountWithID(); }
     void resetPassword() { signIn.resetPassword(); }
     void setNewPassword() { signIn.setNewPassword(); }
+    // The social network's sign-in and link (PlayFabSocialSignIn).
+    void LoginWithFacebook() { socialSignIn.LoginWithFacebook(); }
+    void LinkFacebookAccount() { socialSignIn.LinkFacebookAccount(); }
 
     // The room side (PlayFabRooms).
     void LoadGameScene() { rooms.LoadGameScene(); }

@@ -2,6 +2,7 @@
 
 #include "core/game_manager.h"
 #include "core/player_data.h"
+#include "core/screen_refs.h"
 #include "platform/backend_client.h"
 
 #include "engine/log.h"
@@ -31,7 +32,7 @@ void PlayFabPlayerData::getPlayerDataRequest(const std::string& id, std::functio
         }));
 }
 
-void PlayFabPlayerData::addCoinsRequest(int count) {
+UserDataUpdate PlayFabPlayerData::coinsAdded(int count) {
     using Limits = std::numeric_limits<std::int32_t>;
     const std::int64_t sum = std::int64_t{ownRecord().GetCoins()} + count;
     const std::int64_t kept = std::clamp<std::int64_t>(sum, Limits::min(), Limits::max());
@@ -39,7 +40,17 @@ void PlayFabPlayerData::addCoinsRequest(int count) {
         engine::Debug::LogWarning("The coin balance would be " + std::to_string(sum) +
                                   ", beyond what a balance can hold; " + std::to_string(kept) +
                                   " was written instead.");
-    ownRecord().UpdateUserData({{std::string(MyPlayerData::CoinsKey), std::to_string(kept)}});
+    return {{std::string(MyPlayerData::CoinsKey), std::to_string(kept)}};
+}
+
+void PlayFabPlayerData::addCoinsRequest(int count) {
+    ownRecord().UpdateUserData(coinsAdded(count));
+    showBalance();
+}
+
+void PlayFabPlayerData::showBalance() {
+    const GameManager& game = GameManager::Instance();
+    screen_refs::setText(game.coinsTextMenu, std::to_string(game.myPlayerData->GetCoins()));
 }
 
 void PlayFabPlayerData::updateBoughtChats(int index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/play_fab_part.h"
+#include "core/player_data.h"
 
 #include <functional>
 #include <string>
@@ -14,9 +15,15 @@ class PlayFabPlayerData : public PlayFabPart {
 
     // Loads the record of `id` as the own record, then calls `loaded`. A failure is logged.
     void getPlayerDataRequest(const std::string& id, std::function<void()> loaded);
-    // Adds `count` (negative to subtract) to the coin balance. A sum beyond the 32-bit range the
-    // balance is stored in is written as the nearest value inside it.
+    // Adds `count` (negative to subtract) to the coin balance and shows it on the menu's coin
+    // counter. A sum beyond the 32-bit range the balance is stored in is written as the nearest
+    // value inside it.
     void addCoinsRequest(int count);
+    // The write of the balance plus `count`, kept in range the same way, for an update that
+    // carries other entries with it; showBalance() afterwards.
+    UserDataUpdate coinsAdded(int count);
+    // The menu's coin counter shows the balance of the own record.
+    static void showBalance();
     // Records that quick-chat pack `index`, or emoji pack `index`, has been bought.
     void updateBoughtChats(int index);
     void UpdateBoughtEmojis(int index);

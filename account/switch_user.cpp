@@ -7,6 +7,7 @@
 #include "platform/chat_client.h"
 #include "platform/credential_store.h"
 #include "platform/room_client.h"
+#include "platform/social_network.h"
 
 #include "engine/app.h"
 #include "engine/element.h"
@@ -30,6 +31,9 @@ void forgetSignedInUser() {
     app.settings().Save();
     if (auto* passwords = app.findService<CredentialStore>())
         passwords->forgetAll();
+    // On a shared device the next player must not sign in with this one's social login.
+    if (auto* social = app.findService<SocialNetwork>())
+        social->LogOut();
 
     GameManager& game = GameManager::Instance();
     destroyController(game.playfabManager);

@@ -27,9 +27,9 @@ Element& window(Element& parent, const std::string& name, Vec2 size) {
     return scene_parts::panel(parent, name, size, "window", false);
 }
 
-// One backend friend's row: picture, name, status dot and text, challenge and remove buttons.
-PlayFabFriendScript& friendEntry(Element& list, int index) {
-    Element& row = child(list, scene_parts::numbered("Friend", index), {}, false);
+// A friend's row under `list`, hidden until the screen lays it out: his picture and his name.
+PlayFabFriendScript& entryRow(Element& list, const char* name, int index) {
+    Element& row = child(list, scene_parts::numbered(name, index), {}, false);
     row.setSize(kEntry);
     row.setPicture("row_highlight");
     auto& entry = row.add<PlayFabFriendScript>();
@@ -41,6 +41,13 @@ PlayFabFriendScript& friendEntry(Element& list, int index) {
     picture.setPicture("avatar_0");
     entry.friendAvatar = picture;
     entry.friendName = sized(label(row, "FriendName", {-60, 22}, ""), {260, 44});
+    return entry;
+}
+
+// One backend friend's row: picture, name, status dot and text, challenge and remove buttons.
+PlayFabFriendScript& friendEntry(Element& list, int index) {
+    PlayFabFriendScript& entry = entryRow(list, "Friend", index);
+    Element& row = entry.element();
     Element& dot = child(row, "StatusIndicator", {-170, -28});
     dot.setSize({22, 22});
     dot.setPicture("pawn");
@@ -54,12 +61,25 @@ PlayFabFriendScript& friendEntry(Element& list, int index) {
     return entry;
 }
 
+// One social-network friend's row: picture, name and the invitation to the game with its reward.
+PlayFabFriendScript& invitableEntry(Element& list, int index) {
+    PlayFabFriendScript& entry = entryRow(list, "SocialFriend", index);
+    Element& row = entry.element();
+    sized(label(row, "Reward", {-60, -28},
+                "Earn " + std::to_string(StaticStrings::rewardCoinsForFriendInvite) + " coins"),
+          {260, 36});
+    entry.challengeButton = button(row, "InviteFriendButton", {190, 0}, {190, 80}, "INVITE", [] {});
+    scene_parts::clickLikeTheScene(row);
+    return entry;
+}
+
 } // namespace
 
 void buildFriendsScreen(Element& root) {
     Element& controller = root.createChild("FriendsController");
     auto& friends = controller.add<FacebookFriendsMenu>();
     friends.friendTemplate2 = friendEntry;
+    friends.friendTemplate = invitableEntry;
 
     Element& screen = window(root, "FriendsMenu", {680, 1200});
     friends.friendsMenu = screen;

@@ -17,6 +17,7 @@
 #include "match/player_info_controller.h"
 #include "match/update_player_timer.h"
 #include "scenes/scene_parts.h"
+#include "ui/result_share.h"
 
 #include "engine/animator.h"
 #include "engine/widgets.h"
@@ -263,6 +264,14 @@ void buildFinishWindow(Element& root, Element& holder, GameGUIController& match)
     button(window, "LeaveButton", {0, -340}, {300, 90}, "LEAVE",
            [&match] { match.LeaveGame(true); });
     match.finishWindow = results;
+
+    // Beside the title, sharing the result; their notice shows above the window.
+    auto& share = holder.add<ResultShare>();
+    share.facebookShareButton = button(window, "FacebookShareButton", {-195, 330}, {160, 60},
+                                       "SHARE", [&share] { share.FacebookShare(); });
+    button(window, "ShareScreenShotButton", {195, 330}, {160, 60}, "SCREENSHOT",
+           [&share] { share.ShareScreenShot(); });
+    share.notice = scene_parts::notice(window, {0, 480});
 }
 
 } // namespace

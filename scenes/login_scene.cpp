@@ -143,11 +143,6 @@ void buildLoginScene(Element& root) {
     Element& login = sized(child(root, "LoginCanvas"), kScreenSize);
     Element& title = sized(label(login, "Title", {0, 400}, "LUDO ZORVI"), {600, 160});
     title.setPicture("game_title");
-    // The social network has no stand-in in this build.
-    Element& facebookButton =
-        sized(child(login, "FacebookLoginButton", {0, 80}, false), kWideButton);
-    facebookButton.setText("LOGIN WITH FACEBOOK");
-    Element& facebookCoins = coinBadge(facebookButton, "FacebookCoins");
     Element& problem = note(login, "SignInProblem", {0, -380});
     problem.SetActive(false);
 
@@ -196,6 +191,9 @@ void buildLoginScene(Element& root) {
     PlayFabManager& playFab = controllers.playFab;
     FacebookManager& facebook = controllers.facebook;
 
+    Element& facebookButton = button(login, "FacebookLoginButton", {0, 80}, "LOGIN WITH FACEBOOK",
+                                     call(facebook, &FacebookManager::FBLoginWithoutLink));
+    Element& facebookCoins = coinBadge(facebookButton, "FacebookCoins");
     Element& guestButton = button(login, "GuestLoginButton", {0, -60}, "PLAY AS GUEST",
                                   call(facebook, &FacebookManager::GuestLogin));
     Element& guestCoins = coinBadge(guestButton, "GuestCoins");

@@ -4,6 +4,7 @@
 #include "scenes/connection_lost_window.h"
 #include "scenes/friends_screen.h"
 #include "scenes/scene_parts.h"
+#include "social/facebook_friends_menu.h"
 #include "ui/control_avatars.h"
 #include "ui/enter_private_code_dialog_controller.h"
 #include "ui/game_configration_controller.h"
@@ -59,6 +60,13 @@ void buildMainMenu(Element& root, InitMenuScript& menu) {
     Element& coins = label(canvas, "CoinsText", {250, 570}, "0");
     coins.setPicture("coin_counter");
     menu.coinsText = coins;
+    // Between the title and the table buttons, with the reward on a badge at its right end.
+    Element& link = button(canvas, "FacebookLinkButton", {-30, 306}, {440, 54}, "LINK FACEBOOK",
+                           [&menu] { menu.LinkToFacebook(); });
+    menu.FacebookLinkButton = link;
+    Element& reward = sized(label(link, "FacebookLinkReward", {200, 0}, ""), {170, 46});
+    reward.setPicture("coin_counter");
+    menu.FacebookLinkReward = reward;
 
     // A quick game at the lowest stake: right after sign-in the table choice holds no stake a
     // new player could pay.
@@ -360,6 +368,7 @@ void buildMenuScene(Element& root) {
     Notice& notice = scene_parts::notice(root, {0, 440});
     menu.notice = notice;
     root.find("MatchPlayersController")->get<ControlAvatars>()->notice = notice;
+    root.find("FriendsController")->get<FacebookFriendsMenu>()->notice = notice;
     scene_parts::clickingButtons(root);
     buildConnectionLostWindow(root);
 

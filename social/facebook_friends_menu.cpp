@@ -1,12 +1,16 @@
 #include "social/facebook_friends_menu.h"
 
+#include "account/picture_download.h"
 #include "account/play_fab_manager.h"
 #include "core/game_manager.h"
 #include "core/parse_int.h"
 #include "core/player_data.h"
 #include "core/screen_refs.h"
+#include "core/static_strings.h"
+#include "core/text_fields.h"
 #include "platform/chat_client.h"
 #include "platform/room_client.h"
+#include "platform/social_network.h"
 #include "social/friend_name.h"
 #include "social/play_fab_friend_script.h"
 
@@ -17,6 +21,14 @@
 #include <utility>
 
 using screen_refs::setShown;
+
+namespace {
+
+// What the social network answers is shown or logged as one plain line of at most this much.
+constexpr std::size_t kToldAnswer = 120;
+constexpr std::size_t kLoggedAnswer = 300;
+
+} // namespace
 
 void FacebookFriendsMenu::Awake() {
     GameManager& game = GameManager::Instance();
@@ -52,6 +64,7 @@ void FacebookFriendsMenu::clearEntries() {
             alive->element().Destroy();
     friendsObjects.clear();
     page_ = 0;
+    socialEntries_ = 0;
 }
 
 void FacebookFriendsMenu::addPlayFabFriends(const std::vector<std::string>& playfabIDs,
@@ -123,6 +136,67 @@ void FacebookFriendsMenu::updateFriendStatus(int status, const std::string& id) 
 void FacebookFriendsMenu::showFriends() {
     setShown(friendsMenu, true);
     layOut();
+}
+
+void FacebookFriendsMenu::AddFacebookFriend(const std::string& friendsNames,
+                                            const std::string& friendsIDs,
+                                            const std::string& friendsAvatars) {
+    engine::Element* container = list.get();
+    const engine::Element* screen = friendsMenu.get();
+    // A list that arrives for a closed screen has nowhere to go.
+    if (friendsNames.empty() || !container || !friendTemplate || !screen || !screen->activeSelf())
+        return;
+    PlayFabFriendScript& made = friendTemplate(*container, socialEntries_++);
+    made.facebookId = friendsIDs;
+    made.shownName = cutFriendName(friendsNames);
+    screen_refs::setText(made.friendName, made.shownName);
+    if (const engine::InputField* filter = filterInputField.get())
+        made.passesFilter = nameMatches(made.shownName, filter->text());
+    if (engine::Element* invite = made.challengeButton.get())
+        if (auto* button = invite->get<engine::Button>()) {
+            button->onClick.RemoveAllListeners();
+            button->onClick.AddListener([this, friendsIDs] { InviteFriend(friendsIDs); });
+        }
+    made.element().setScale({1, 1, 1});
+    friendsObjects.emplace_back(&made);
+    if (!friendsAvatars.empty())
+        downloadPicture(friendsAvatars, made.lifetime(),
+                        [ref = engine::Ref<PlayFabFriendScript>(&made)](const Picture& picture) {
+                            if (PlayFabFriendScript* alive = ref.get())
+                                screen_refs::setPicture(alive->friendAvatar, picture);
+                        });
+    layOut();
+}
+
+void FacebookFriendsMenu::InviteFriend(const std::string& i) {
+    engine::Debug::Log(i);
+    const auto tell = [shown = notice](const std::string& text) {
+        if (Notice* alive = shown.get())
+            alive->show(text);
+    };
+    SocialNetwork* network = app().findService<SocialNetwork>();
+    PlayFabManager* manager = playFabManager.get();
+    if (!network || !network->IsInitialized() || !manager) {
+        tell("Invitations go through the social network, which is not available now. Try again "
+             "after the next start of the game.");
+        return;
+    }
+    // The reward follows the answer even when the menu is left meanwhile.
+    network->AppRequest(
+        std::string(StaticStrings::facebookInviteMessage), {i},
+        manager->lifetime().guard([manager, tell](const AppRequestResult& result) {
+            engine::Debug::Log(std::string("RESULT: Cancelled - ") +
+                               (result.cancelled ? "true" : "false"));
+            if (!result.cancelled && result.error.empty()) {
+                manager->addCoinsRequest(StaticStrings::rewardCoinsForFriendInvite);
+                tell("Invitation sent: + " +
+                     std::to_string(StaticStrings::rewardCoinsForFriendInvite) + " coins.");
+            } else if (!result.cancelled) {
+                tell("The invitation was not sent: " + plainText(result.error, kToldAnswer) +
+                     ". Try again in a moment.");
+            }
+            engine::Debug::Log("REQUEST RESULT: " + plainText(result.RawResult, kLoggedAnswer));
+        }));
 }
 
 void FacebookFriendsMenu::RemoveFriend(const std::string& id, PlayFabFriendScript& made) {
@@ -216,7 +290,9 @@ void FacebookFriendsMenu::layOut() {
         engine::Element& shown = listable[at]->element();
         shown.setPosition({0, -kRowHeight * static_cast<float>(row)});
         shown.SetActive(true);
-        screen_refs::setUsable(listable[at]->challengeButton, challenge);
+        // An invitation to the game needs no room; a challenge does.
+        if (listable[at]->facebookId.empty())
+            screen_refs::setUsable(listable[at]->challengeButton, challenge);
     }
     setShown(challengeHint, !challenge);
     screen_refs::setText(pageText, std::to_string(page_ + 1) + " / " + std::to_string(pages));

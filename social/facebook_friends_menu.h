@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/friends_screen.h"
+#include "core/notice.h"
 #include "core/picture.h"
 
 #include "engine/behaviour.h"
@@ -17,18 +18,23 @@ class PlayFabManager;
 
 // The friends screen of the menu: the backend friends with their names, pictures and online
 // status, a name filter, removal after a confirmation, and the challenge to the player's
-// private room. It is built anew from the backend each time it opens and keeps nothing when it
-// closes. While it lives it is the backend controller's friends screen and
-// GameManager.facebookFriendsMenu. The list shows a page of entries at a time.
+// private room; after them, for a player signed in with the social network, his friends there
+// who may be invited to the game, with a reward per invitation. It is built anew each time it
+// opens and keeps nothing when it closes. While it lives it is the backend controller's friends
+// screen and GameManager.facebookFriendsMenu. The list shows a page of entries at a time.
 class FacebookFriendsMenu : public engine::Behaviour, public FriendsScreen {
   public:
     using ElementRef = engine::Ref<engine::Element>;
-    // Makes the empty entry `index` of a backend friend under `list` (the scene's template).
+    // Makes the empty entry `index` of a backend friend, or of a social-network friend, under
+    // `list` (the scene's templates).
     using EntryTemplate = std::function<PlayFabFriendScript&(engine::Element& list, int index)>;
 
     // Scene content.
     ElementRef list;
     EntryTemplate friendTemplate2;
+    EntryTemplate friendTemplate;
+    // Says what became of an invitation.
+    engine::Ref<Notice> notice;
     ElementRef friendsMenu;
     engine::Ref<engine::InputField> filterInputField;
     ElementRef confirmDialog, confirmDialogText, confirmDialogButton;
@@ -50,11 +56,16 @@ class FacebookFriendsMenu : public engine::Behaviour, public FriendsScreen {
     void updatePicture(int i, const Picture& picture) override;
     void updateFriendStatus(int status, const std::string& id) override;
     void showFriends() override;
+    void AddFacebookFriend(const std::string& friendsNames, const std::string& friendsIDs,
+                           const std::string& friendsAvatars) override;
 
     void RemoveFriend(const std::string& id, PlayFabFriendScript& entry);
     void removeFriendRequest(const std::string& id, engine::Ref<PlayFabFriendScript> entry);
     // Closes the screen and invites the friend to the private room the player waits in.
     void ChallengeFriend(const std::string& id);
+    // Sends the social-network friend `i` an invitation to the game; each one sent pays
+    // rewardCoinsForFriendInvite.
+    void InviteFriend(const std::string& i);
     void FilterFriends();
     void hideFriends();
     void nextPage();
@@ -73,4 +84,5 @@ class FacebookFriendsMenu : public engine::Behaviour, public FriendsScreen {
     void layOut();
     void clearEntries();
     int page_ = 0;
+    int socialEntries_ = 0;
 };

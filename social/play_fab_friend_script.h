@@ -6,19 +6,21 @@
 
 #include <string>
 
-// One backend friend's entry on the friends screen: who he is, what it shows of him, and
-// whether the screen may show it (his name has arrived, it passes the filter, he was not
-// removed).
+// One friend's entry on the friends screen, a backend friend's or a social-network friend's:
+// who he is, what it shows of him, and whether the screen may show it (his name has arrived,
+// it passes the filter, he was not removed).
 class PlayFabFriendScript : public engine::Behaviour {
   public:
     using ElementRef = engine::Ref<engine::Element>;
 
     std::string playfabID;
+    // A social-network friend's id there; empty for a backend friend.
+    std::string facebookId;
     ElementRef statusIndicator;     // its colour shows the status
     ElementRef statusIndicatorText; // "Online" or "Offline"
     ElementRef friendName;          // "FriendName"
     ElementRef friendAvatar;        // "Avatar/FriendAvatar"
-    ElementRef challengeButton;     // "InviteFriendButton"
+    ElementRef challengeButton;     // "InviteFriendButton": a challenge, or an invitation
     ElementRef removeButton;        // "DeleteFriend"
 
     // The name as shown; empty until the friend's record gives one.

@@ -1,5 +1,6 @@
 #include "ui/init_menu_script.h"
 
+#include "account/facebook_manager.h"
 #include "account/play_fab_manager.h"
 #include "account/switch_user.h"
 #include "core/device_settings.h"
@@ -16,11 +17,8 @@
 
 #include "engine/app.h"
 #include "engine/log.h"
-#include "engine/user_dirs.h"
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 namespace {
 
@@ -35,20 +33,27 @@ void InitMenuScript::Awake() {
     GameManager& game = GameManager::Instance();
     engine::Settings& settings = app().settings();
     app().audio().setMasterVolume(switchIsOn(settings, StaticStrings::SoundsKey) ? 1.0f : 0.0f);
+    setText(FacebookLinkReward, "+ " + std::to_string(StaticStrings::CoinsForLinkToFacebook));
     if (!StaticStrings::isFourPlayerModeEnabled)
         setShown(FourPlayerMenuButton, false);
+    game.FacebookLinkButton = FacebookLinkButton;
     game.dialog = dialog;
     game.tablesCanvas = tablesCanvas;
     game.matchPlayerObject = matchPlayer;
     game.backButtonMatchPlayers = backButtonMatchPlayers;
     setText(playerName, game.nameMy);
     game.MatchPlayersCanvas = MatchPlayersCanvas;
+    // The account is bound to the social network already.
+    if (settings.GetString(StaticStrings::LoggedTypeKey) == "Facebook")
+        setShown(FacebookLinkButton, false);
     if (!game.avatarMy.empty())
         screen_refs::setPicture(playerAvatar, game.avatarMy);
     game.myAvatarElement = playerAvatar;
     game.myNameElement = playerName;
     game.coinsTextMenu = coinsText;
     game.initMenuScript = this;
+    if (FacebookManager* facebook = game.facebookManager.get())
+        facebook->menuNotice = notice;
     showCoins();
     askForRating();
 }
@@ -122,6 +127,11 @@ void InitMenuScript::showFacebookFriends() {
         manager->GetPlayfabFriends();
 }
 
+void InitMenuScript::LinkToFacebook() {
+    if (FacebookManager* facebook = GameManager::Instance().facebookManager.get())
+        facebook->FBLinkAccount();
+}
+
 void InitMenuScript::showSelectTableScene(bool challengeFriend) {
     GameManager& game = GameManager::Instance();
     if (!challengeFriend)
@@ -175,7 +185,6 @@ void InitMenuScript::changeUserName() {
     closeChangeDialog();
     if (addCoins) {
         manager->addCoinsRequest(kAddedCoins);
-        showCoins();
         return;
     }
     // The backend's display name is always the player's id; the chosen name is user data.
@@ -218,34 +227,8 @@ void InitMenuScript::tellScreenshot(const std::string& text, bool saved) {
 }
 
 void InitMenuScript::TakeScreenshot() {
-    const std::filesystem::path data = engine::userDataDir();
-    const std::filesystem::path folder = data.empty() ? data : data / ScreenshotFolder;
-    std::error_code error;
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, error);
-    if (folder.empty() || error) {
-        tellScreenshot("The screenshot was not saved: the game has no folder for pictures" +
-                           (folder.empty() ? std::string() : " at " + folder.string()) +
-                           ". Set HOME or XDG_DATA_HOME to a folder the game may write to.",
-                       false);
-        return;
-    }
-    const std::optional<std::filesystem::path> file = freshScreenshotFile(folder, wallClockNow());
-    if (!file) {
-        tellScreenshot("The screenshot was not saved: " + folder.string() + " holds " +
-                           std::to_string(kMaxScreenshotsPerName) +
-                           " pictures of this second already. Try again in a moment.",
-                       false);
-        return;
-    }
-    if (const auto problem = app().device().CaptureScreenshot(file->string())) {
-        tellScreenshot("The screenshot was not saved: " + *problem +
-                           ". Check that the game may write to " + folder.string() + ".",
-                       false);
-        return;
-    }
-    tellScreenshot(
-        "Screenshot saved as " + file->filename().string() + " in " + folder.string() + ".", true);
+    const SavedScreenshot shot = saveScreenshot(app().device());
+    tellScreenshot(shot.text, shot.file.has_value());
 }
 
 void InitMenuScript::switchUser() {

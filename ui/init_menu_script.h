@@ -11,8 +11,8 @@
 
 // The controller of the menu scene. When the menu is made it shows the player's name and
 // picture, registers the menu's shared elements in GameManager and may ask for a rating; its
-// operations are the main menu's buttons: the ways to a table, offline play, the name change,
-// the rating, a screenshot and switching user.
+// operations are the main menu's buttons: the ways to a table, offline play, the link to the
+// social network, the name change, the rating, a screenshot and switching user.
 class InitMenuScript : public engine::Behaviour {
   public:
     using ElementRef = engine::Ref<engine::Element>;
@@ -24,6 +24,9 @@ class InitMenuScript : public engine::Behaviour {
     ElementRef GameConfigurationScreen;
     ElementRef playerName, playerAvatar;
     ElementRef coinsText;
+    // Links a guest's account to the social network, and the reward it pays; hidden for a
+    // player signed in with the social network.
+    ElementRef FacebookLinkButton, FacebookLinkReward;
     ElementRef rateWindow;
     ElementRef changeDialog;
     engine::Ref<engine::InputField> inputNewName;
@@ -38,8 +41,6 @@ class InitMenuScript : public engine::Behaviour {
     static constexpr int kGamesPerRatingPrompt = 8;
     // What the add-coins phrase adds.
     static constexpr int kAddedCoins = 1000000;
-    // Under the game's data folder.
-    static constexpr const char* ScreenshotFolder = "screenshots";
 
     void startQuickGame();
     void startQuickGameTableNumer(int tableNumer, int fee);
@@ -52,6 +53,7 @@ class InitMenuScript : public engine::Behaviour {
     void playOffline();
     // The friends button: the friends screen, built from the backend.
     void showFacebookFriends();
+    void LinkToFacebook();
     // The name window opens with the current name; closing it keeps nothing typed.
     void showChangeDialog();
     void closeChangeDialog();

@@ -1,5 +1,10 @@
 #include "ui/screenshot_file.h"
 
+#include "core/player_data.h"
+
+#include "engine/device.h"
+#include "engine/user_dirs.h"
+
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -23,4 +28,26 @@ freshScreenshotFile(const std::filesystem::path& folder,
             return file;
     }
     return std::nullopt;
+}
+
+SavedScreenshot saveScreenshot(engine::Device& device) {
+    const std::filesystem::path data = engine::userDataDir();
+    const std::filesystem::path folder = data.empty() ? data : data / kScreenshotFolder;
+    std::error_code error;
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, error);
+    if (folder.empty() || error)
+        return {std::nullopt, "The screenshot was not saved: the game has no folder for pictures" +
+                                  (folder.empty() ? std::string() : " at " + folder.string()) +
+                                  ". Set HOME or XDG_DATA_HOME to a folder the game may write to."};
+    const std::optional<std::filesystem::path> file = freshScreenshotFile(folder, wallClockNow());
+    if (!file)
+        return {std::nullopt, "The screenshot was not saved: " + folder.string() + " holds " +
+                                  std::to_string(kMaxScreenshotsPerName) +
+                                  " pictures of this second already. Try again in a moment."};
+    if (const auto problem = device.CaptureScreenshot(file->string()))
+        return {std::nullopt, "The screenshot was not saved: " + *problem +
+                                  ". Check that the game may write to " + folder.string() + "."};
+    return {file,
+            "Screenshot saved as " + file->filename().string() + " in " + folder.string() + "."};
 }

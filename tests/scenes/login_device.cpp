@@ -11,13 +11,18 @@
 namespace testing_support {
 
 LoginDevice::LoginDevice(engine::World& world, const std::filesystem::path& settingsFile,
-                         std::shared_ptr<CredentialStore> passwords, std::uint64_t seed)
+                         std::shared_ptr<CredentialStore> passwords, std::uint64_t seed,
+                         engine::SceneBuilder menu)
     : world(world),
       app(world.addApp({.name = "phone", .seed = seed, .settingsFile = settingsFile})) {
     if (passwords)
         app.provide<CredentialStore>(std::move(passwords));
     app.registerScene("LoginSplash", buildLoginScene);
-    app.registerScene("MenuScene", [this](engine::Element&) { ++menuLoads; });
+    app.registerScene("MenuScene", [this, menu = std::move(menu)](engine::Element& root) {
+        ++menuLoads;
+        if (menu)
+            menu(root);
+    });
 }
 
 void LoginDevice::start(double seconds) {

@@ -15,12 +15,14 @@
 namespace testing_support {
 
 // One phone on a World: an App whose stored settings live in `settingsFile`, with the
-// protected credential storage `passwords` (none when null), the login scene and a stub menu.
-// The test gives it its backend (and room and chat services) before start().
+// protected credential storage `passwords` (none when null), the login scene and the menu that
+// `menu` builds (a stub when not given). The test gives it its backend (and room and chat
+// services) before start().
 class LoginDevice {
   public:
     LoginDevice(engine::World& world, const std::filesystem::path& settingsFile,
-                std::shared_ptr<CredentialStore> passwords, std::uint64_t seed = 1);
+                std::shared_ptr<CredentialStore> passwords, std::uint64_t seed = 1,
+                engine::SceneBuilder menu = {});
 
     // Switches the phone on: the login scene loads and runs for `seconds`.
     void start(double seconds = 0.5);

@@ -9,6 +9,7 @@
 #include "platform/chat_client.h"
 #include "server/backend/backend_service.h"
 
+#include "tests/scenes/embedded_login_test.h"
 #include "tests/scenes/login_device.h"
 #include "tests/scenes/recovery_steps.h"
 #include "tests/support/memory_credential_store.h"
@@ -33,46 +34,10 @@ namespace {
 using testing_support::LoginDevice;
 using testing_support::MemoryCredentialStore;
 
-const std::string kTitle(StaticStrings::PlayFabTitleID);
-
-// One phone on the in-process backend, rooms and chat. Each run() is a new start of the game on
-// the same phone: the same settings file and credential storage, a new App.
-class LoginSceneTest : public ::testing::Test {
+// One phone on the in-process backend, rooms and chat.
+class LoginSceneTest : public testing_support::EmbeddedLoginTest {
   protected:
-    LoginSceneTest() {
-        backend::ServiceOptions options;
-        options.backend.fastPasswordHashing = true;
-        auto opened = backend::BackendService::open(data.path() / "backend", kTitle, options);
-        if (auto* problem = std::get_if<std::string>(&opened))
-            throw std::runtime_error(*problem);
-        players = std::move(std::get<std::unique_ptr<backend::BackendService>>(opened));
-        services = std::make_unique<EmbeddedServices>(players->backend());
-    }
-    ~LoginSceneTest() override { stop(); }
-
-    LoginDevice& run(std::uint64_t seed = 1) {
-        stop();
-        phone =
-            std::make_unique<LoginDevice>(world, data.path() / "settings.json", passwords, seed);
-        services->provideTo(phone->app);
-        services->tickOn(phone->app);
-        phone->start(0.02);
-        return *phone;
-    }
-    void stop() {
-        if (!phone)
-            return;
-        engine::App& app = phone->app;
-        phone.reset();
-        world.removeApp(app);
-    }
-    bool reachesMenu(double limit = 10.0) {
-        return world.runUntil([this] { return phone->inMenu(); }, limit);
-    }
-    PlayFabManager& manager() { return *phone->game().playfabManager.get(); }
-    std::string setting(const std::string& key) {
-        return phone->app.settings().GetString(key, "(absent)");
-    }
+    LoginDevice& run(std::uint64_t seed = 1) { return EmbeddedLoginTest::run(seed); }
     std::string settingsFileText() const {
         std::ifstream file(data.path() / "settings.json");
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -98,13 +63,6 @@ class LoginSceneTest : public ::testing::Test {
             2.0));
         world.advance(0.5);
     }
-
-    testing_support::TempDir data;
-    std::unique_ptr<backend::BackendService> players;
-    std::unique_ptr<EmbeddedServices> services;
-    std::shared_ptr<MemoryCredentialStore> passwords = std::make_shared<MemoryCredentialStore>();
-    engine::World world;
-    std::unique_ptr<LoginDevice> phone;
 };
 
 TEST_F(LoginSceneTest, AGuestReachesTheMenuAndTheNextRunReturnsToTheSameAccount) {

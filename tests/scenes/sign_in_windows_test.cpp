@@ -110,7 +110,8 @@ TEST(LoginScreen, FirstStartShowsTheLoginScreenWithTheCoinsANewAccountStartsWith
     EXPECT_FALSE(device.shown("SplashCanvas"));
     EXPECT_EQ(device.text("LoginCanvas/FacebookLoginButton/FacebookCoins"), "20000");
     EXPECT_EQ(device.text("LoginCanvas/GuestLoginButton/GuestCoins"), "5000");
-    EXPECT_FALSE(device.shown("FacebookLoginButton")) << "no social network in this build";
+    EXPECT_TRUE(device.shown("LoginCanvas/FacebookLoginButton"));
+    EXPECT_TRUE(device.at("LoginCanvas/FacebookLoginButton").interactable());
     for (const char* window : {"LoginDialog", "RegisterDialog", "ForgetPasswordDialog"})
         EXPECT_FALSE(device.shown(window)) << window;
     EXPECT_TRUE(phone.backend->customIdLogins().empty());
@@ -128,7 +129,7 @@ TEST(LoginScreen, TheRememberedKindChoosesTheFirstScreenAndSignsInOncePerRun) {
     const Case cases[] = {
         {"Guest", false, true, 1, 0},
         {"EmailAccount", false, true, 0, 1},
-        // No social network in this build: the player picks another way.
+        // No social network on this phone: the player picks another way.
         {"Facebook", false, false, 0, 0},
         // The login scene again in the same run (not switching user): nothing runs by itself.
         {"Guest", true, true, 0, 0},
@@ -144,8 +145,13 @@ TEST(LoginScreen, TheRememberedKindChoosesTheFirstScreenAndSignsInOncePerRun) {
         EXPECT_EQ(phone.device.shown("LoginCanvas"), !c.loadingScreen);
         EXPECT_EQ(phone.backend->customIdLogins().size(), c.guestSignIns);
         EXPECT_EQ(phone.backend->emailLogins().size(), c.emailSignIns);
-        EXPECT_EQ(phone.anyLogLineHas("not available in this build"),
-                  std::string(c.kind) == "Facebook");
+        const bool social = std::string(c.kind) == "Facebook" && !c.signedInEarlierThisRun;
+        EXPECT_EQ(phone.device.shown("LoginCanvas/SignInProblem"), social);
+        if (social) {
+            EXPECT_NE(phone.device.text("LoginCanvas/SignInProblem")
+                          .find("Signing in with the social network is not available now"),
+                      std::string::npos);
+        }
     }
 }
 
