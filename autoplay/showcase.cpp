@@ -414,16 +414,16 @@ Failure privateCode(Visit& visit) {
 // The friends screen with a few friends: one Online, one Offline, one whose long name is cut.
 // A fresh guest has no friends on services of his own, so the list is given to the screen as
 // the backend and the chat service would.
-Failure friendsList(Visit& visit) {
+Failure friendsShown(Visit& visit, FacebookFriendsMenu*& screen) {
     return steps({
         [&] { return menu(visit); },
         [&] { return visit.click("MenuCanvas", "FriendsButton"); },
         [&] { return visit.screen("FriendsMenu"); },
         [&]() -> Failure {
             engine::Element* holder = visit.app().find("FriendsController");
-            FacebookFriendsMenu* screen = holder ? holder->get<FacebookFriendsMenu>() : nullptr;
+            screen = holder ? holder->get<FacebookFriendsMenu>() : nullptr;
             if (!screen)
-                return std::string("The \"friends\" state was not reached: the menu has no "
+                return std::string("The friends screen was not reached: the menu has no "
                                    "FriendsController.");
             const std::vector<std::string> ids = {"5D1A0C3B9E2F4711", "7B4E2A9C1D3F5802",
                                                   "2C8F6E1A4B9D3703"};
@@ -440,6 +440,23 @@ Failure friendsList(Visit& visit) {
             return std::nullopt;
         },
     });
+}
+
+Failure friendsList(Visit& visit) {
+    FacebookFriendsMenu* screen = nullptr;
+    return friendsShown(visit, screen);
+}
+
+// A social-network player's friends screen: his backend friends, then the social-network
+// friends he may invite, as the social network would list them (their pictures at no address
+// keep the template).
+Failure socialFriends(Visit& visit) {
+    FacebookFriendsMenu* screen = nullptr;
+    if (Failure failed = friendsShown(visit, screen))
+        return failed;
+    screen->AddFacebookFriend("Cy", "1003", "");
+    screen->AddFacebookFriend("Dorothea Vanderbilt", "1004", "");
+    return std::nullopt;
 }
 
 // A friend's invitation to his private room, in the menu.
@@ -474,7 +491,7 @@ struct Way {
 };
 
 // Each scene's default state first.
-constexpr std::array<Way, 19> kWays = {{
+constexpr std::array<Way, 20> kWays = {{
     {"LoginSplash", "login", loginScreen},
     {"LoginSplash", "signin", signInWindow},
     {"LoginSplash", "register", registration},
@@ -485,6 +502,7 @@ constexpr std::array<Way, 19> kWays = {{
     {"MenuScene", "name", changeName},
     {"MenuScene", "code", privateCode},
     {"MenuScene", "friends", friendsList},
+    {"MenuScene", "social-friends", socialFriends},
     {"MenuScene", "invitation", invitation},
     {"GameScene", "match", matchInProgress},
     {"GameScene", "results", results},

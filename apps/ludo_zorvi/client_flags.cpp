@@ -93,8 +93,9 @@ user's data folder. With --server it plays on a ludo-server with other people.
   --scene NAME        the screen's scene: LoginSplash, MenuScene or GameScene
   --state STATE       what the scene shows (default its first): login, signin, register
                       (LoginSplash); menu, tables, configuration, matchmaking, name, code,
-                      friends, invitation (MenuScene); match, results, lock-notice,
-                      turn-pass, exit, player-card, friend-request, match-menu (GameScene)
+                      friends, social-friends, invitation (MenuScene); match, results,
+                      lock-notice, turn-pass, exit, player-card, friend-request,
+                      match-menu (GameScene)
   --size WxH          the picture's size in pixels, 16x16 to 8192x8192 (default 720x1280)
   --log               echo the game's debug log to standard error
   --help              show this text
@@ -253,6 +254,11 @@ ParsedFlags clientFlags(const flag_table::GivenFlags& given) {
         return std::string("--games, --type, --speed and the friends and social flags tell "
                            "--autoplay how to play; add --autoplay (and --headless to play with "
                            "no window)");
+    if (headless && !server && (socialSignIn || linkSocial || invitations || shareResults))
+        return std::string("the social network's pages and answers come in real time, and a "
+                           "headless game with no --server runs on a clock of its own: watch it "
+                           "in the window (--autoplay without --headless) or give --server "
+                           "with --social");
     if (socialSignIn && linkSocial)
         return std::string("--link-social links a guest's account; a player signed in with "
                            "--social-sign-in has nothing to link: give one of them");

@@ -102,8 +102,9 @@ endif()
 foreach(refused
     "--headless|--autoplay"
     "--headless;--autoplay;--games;10001|--games"
-    "--headless;--autoplay;--invitations;0|--invitations"
-    "--headless;--autoplay;--social-sign-in;--link-social|give one of them"
+    "--headless;--autoplay;--server;127.0.0.1:7350;--invitations;0|--invitations"
+    "--headless;--autoplay;--server;127.0.0.1:7350;--social-sign-in;--link-social|give one of them"
+    "--headless;--autoplay;--social-sign-in|in the window"
     "--share-results|add --autoplay"
     "--headless;--autoplay;--games|needs a value"
     "--headless;--autoplay;--type;five|--type"

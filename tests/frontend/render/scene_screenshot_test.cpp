@@ -232,6 +232,7 @@ const std::vector<StateCase>& stateCases() {
         {"MenuScene", "name", {{"ChangeNameDialog/ConfirmButton", {0, -130}}}},
         {"MenuScene", "code", {{"EnterCodeDialog/JoinButton", {0, -90}}}},
         {"MenuScene", "friends", {{"FriendsMenu/CloseButton", {280, 540}}}},
+        {"MenuScene", "social-friends", {{"FriendsMenu/CloseButton", {280, 540}}}},
         {"MenuScene", "invitation", {{"InvitationDialog/AcceptButton", {-120, -150}}}},
         {"GameScene", "match", {{"ExitButton", {-300, 600}}}},
         {"GameScene", "results", {{"Results/FinishWindow/LeaveButton", {0, -360}}}},
